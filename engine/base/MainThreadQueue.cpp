@@ -1,0 +1,29 @@
+#include "engine/base/MainThreadQueue.h"
+
+namespace eng {
+
+void MainThreadQueue::post(std::function<void()> task)
+{
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+}
+
+void MainThreadQueue::runPending()
+{
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+    }
+    for (auto& task : batch) {
+        task();
+    }
+}
+
+bool MainThreadQueue::empty() const
+{
+    std::lock_guard lock(mutex_);
+    return tasks_.empty();
+}
+
+} // namespace eng

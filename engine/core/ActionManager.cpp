@@ -1,0 +1,255 @@
+#include "engine/core/ActionManager.h"
+
+#include "engine/core/actions/Action.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace eng {
+
+struct ActionManager::Impl {
+    struct Running {
+        RefPtr<Action> action;
+        bool removed = false;
+    };
+    struct Entry {
+        std::vector<Running> actions;
+        bool paused = false;
+    };
+    std::unordered_map<const Node*, std::unique_ptr<Entry>> entries;
+    std::vector<const Node*> order; // targets in the order they first got an action
+    bool updating = false;
+    bool dirty = false;
+    bool orderStale = false;
+
+    Entry* find(const Node* target) const
+    {
+        auto it = entries.find(target);
+        return it == entries.end() ? nullptr : it->second.get();
+    }
+
+    void remove(Running& running)
+    {
+        if (!running.removed) {
+            running.removed = true;
+            running.action->stop();
+        }
+    }
+
+    // Drops removed actions of one target, and the target when it has none left.
+    void compactTarget(const Node* target)
+    {
+        if (updating) {
+            dirty = true;
+            return;
+        }
+        auto it = entries.find(target);
+        if (it == entries.end()) {
+            return;
+        }
+        std::erase_if(it->second->actions, [](const Running& r) { return r.removed; });
+        if (it->second->actions.empty()) {
+            entries.erase(it);
+            orderStale = true;
+        }
+    }
+
+    void compactAll()
+    {
+        if (updating) {
+            dirty = true;
+            return;
+        }
+        dirty = false;
+        for (auto it = entries.begin(); it != entries.end();) {
+            std::erase_if(it->second->actions, [](const Running& r) { return r.removed; });
+            if (it->second->actions.empty()) {
+                it = entries.erase(it);
+                orderStale = true;
+            } else {
+                ++it;
+            }
+        }
+        refreshOrder();
+    }
+
+    void refreshOrder()
+    {
+        if (orderStale) {
+            std::erase_if(order, [this](const Node* n) { return entries.find(n) == entries.end(); });
+            orderStale = false;
+        }
+    }
+};
+
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
+ActionManager::~ActionManager() = default;
+
+void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused)
+{
+    if (!action || !target) {
+        return;
+    }
+    auto& slot = impl_->entries[target];
+    if (!slot) {
+        // A stale address in the order could be this very target again; clear them first.
+        impl_->refreshOrder();
+        slot = std::make_unique<Impl::Entry>();
+        slot->paused = paused;
+        impl_->order.push_back(target);
+    }
+    slot->actions.push_back({action});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAllActions()
+{
+    for (auto& [target, entry] : impl_->entries) {
+        for (auto& r : entry->actions) {
+            impl_->remove(r);
+        }
+    }
+    impl_->compactAll();
+}
+
+void ActionManager::removeAllActionsFromTarget(const Node* target)
+{
+    if (auto* entry = impl_->find(target)) {
+        for (auto& r : entry->actions) {
+            impl_->remove(r);
+        }
+        impl_->compactTarget(target);
+    }
+}
+
+void ActionManager::removeAction(Action* action)
+{
+    if (!action) {
+        return;
+    }
+    for (auto& [target, entry] : impl_->entries) {
+        for (auto& r : entry->actions) {
+            if (r.action.get() == action) {
+                impl_->remove(r);
+                impl_->compactTarget(target);
+                return;
+            }
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, const Node* target)
+{
+    if (auto* entry = impl_->find(target)) {
+        for (auto& r : entry->actions) {
+            if (!r.removed && r.action->getTag() == tag) {
+                impl_->remove(r);
+                break;
+            }
+        }
+        impl_->compactTarget(target);
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, const Node* target)
+{
+    if (auto* entry = impl_->find(target)) {
+        for (auto& r : entry->actions) {
+            if (!r.removed && r.action->getTag() == tag) {
+                impl_->remove(r);
+            }
+        }
+        impl_->compactTarget(target);
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const
+{
+    if (auto* entry = impl_->find(target)) {
+        for (auto& r : entry->actions) {
+            if (!r.removed && r.action->getTag() == tag) {
+                return r.action.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+{
+    auto* entry = impl_->find(target);
+    if (!entry) {
+        return 0;
+    }
+    return static_cast<size_t>(
+        std::count_if(entry->actions.begin(), entry->actions.end(), [](const auto& r) { return !r.removed; }));
+}
+
+void ActionManager::pauseTarget(const Node* target)
+{
+    if (auto* entry = impl_->find(target)) {
+        entry->paused = true;
+    }
+}
+
+void ActionManager::resumeTarget(const Node* target)
+{
+    if (auto* entry = impl_->find(target)) {
+        entry->paused = false;
+    }
+}
+
+std::vector<RefPtr<Node>> ActionManager::pauseAllRunningActions()
+{
+    std::vector<RefPtr<Node>> paused;
+    for (const Node* target : impl_->order) {
+        auto* entry = impl_->find(target);
+        if (entry && !entry->paused && getNumberOfRunningActionsInTarget(target) > 0) {
+            entry->paused = true;
+            paused.emplace_back(const_cast<Node*>(target));
+        }
+    }
+    return paused;
+}
+
+void ActionManager::resumeTargets(const std::vector<RefPtr<Node>>& targets)
+{
+    for (const auto& target : targets) {
+        resumeTarget(target.get());
+    }
+}
+
+void ActionManager::update(float dt)
+{
+    impl_->updating = true;
+    const size_t targetCount = impl_->order.size();
+    for (size_t i = 0; i < targetCount; ++i) {
+        Impl::Entry* entry = impl_->find(impl_->order[i]);
+        if (!entry || entry->paused) {
+            continue;
+        }
+        const size_t actionCount = entry->actions.size();
+        for (size_t j = 0; j < actionCount; ++j) {
+            if (entry->actions[j].removed) {
+                continue;
+            }
+            RefPtr<Action> action = entry->actions[j].action; // survives its own removal
+            action->step(dt);
+            // The step may have added actions (the vector may have moved) or removed this one.
+            if (!entry->actions[j].removed && action->isDone()) {
+                impl_->remove(entry->actions[j]);
+                impl_->dirty = true;
+            }
+            if (entry->paused) {
+                break;
+            }
+        }
+    }
+    impl_->updating = false;
+    if (impl_->dirty) {
+        impl_->compactAll();
+    }
+}
+
+} // namespace eng

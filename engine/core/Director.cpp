@@ -1,0 +1,172 @@
+#include "engine/core/Director.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/platform/View.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/scene/TransitionFade.h"
+
+namespace eng {
+
+namespace {
+Director* instance = nullptr;
+} // namespace
+
+Director& Director::getInstance()
+{
+    if (!instance) {
+        instance = new Director();
+    }
+    return *instance;
+}
+
+void Director::resetInstance()
+{
+    if (!instance) {
+        return;
+    }
+    Director* old = instance;
+    // Scenes go first, while the services their nodes unregister from still exist.
+    if (old->runningScene_) {
+        old->runningScene_->onExitTransitionDidStart();
+        old->runningScene_->onExit();
+        old->runningScene_->cleanup();
+    }
+    old->runningScene_.reset();
+    old->nextScene_.reset();
+    delete old;
+    instance = nullptr;
+}
+
+Director::Director()
+    : fileUtils_(std::make_unique<FileUtils>()),
+      mainThreadQueue_(std::make_unique<MainThreadQueue>()),
+      scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      notificationCenter_(std::make_unique<NotificationCenter>()),
+      textureCache_(std::make_unique<TextureCache>())
+{
+}
+
+Director::~Director()
+{
+    // Drop work that may still refer to nodes before the managers go.
+    mainThreadQueue_->runPending();
+    textureCache_->removeAll();
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    view_.reset();
+}
+
+AudioEngine& Director::getAudioEngine()
+{
+    if (!audioEngine_) {
+        audioEngine_ = std::make_unique<RecordingAudioEngine>();
+    }
+    return *audioEngine_;
+}
+
+void Director::setAudioEngine(std::unique_ptr<AudioEngine> audio)
+{
+    audioEngine_ = std::move(audio);
+}
+
+void Director::setView(std::unique_ptr<View> view)
+{
+    view_ = std::move(view);
+}
+
+Renderer* Director::getRenderer() const
+{
+    return view_ ? view_->getRenderer() : nullptr;
+}
+
+void Director::runWithScene(const RefPtr<Scene>& scene)
+{
+    replaceScene(scene);
+}
+
+void Director::replaceScene(const RefPtr<Scene>& scene)
+{
+    if (scene) {
+        nextScene_ = scene;
+    }
+}
+
+void Director::setNextScene()
+{
+    RefPtr<Scene> incoming = std::move(nextScene_);
+    nextScene_.reset();
+    if (auto* transition = dynamic_cast<TransitionFade*>(incoming.get())) {
+        // The transition takes over the outgoing scene and ends it when it is done.
+        transition->setOutgoingScene(runningScene_);
+        runningScene_ = incoming;
+        runningScene_->onEnter();
+        return;
+    }
+    if (runningScene_) {
+        RefPtr<Scene> outgoing = std::move(runningScene_);
+        runningScene_.reset();
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+    }
+    runningScene_ = incoming;
+    runningScene_->onEnter();
+    runningScene_->onEnterTransitionDidFinish();
+}
+
+void Director::finishTransition(const RefPtr<Scene>& incoming)
+{
+    RefPtr<Scene> transition = runningScene_;
+    runningScene_ = incoming;
+    if (transition) {
+        transition->onExit();
+        transition->cleanup();
+    }
+    runningScene_->onEnterTransitionDidFinish();
+}
+
+void Director::mainLoop(float dt)
+{
+    if (!animating_ || ended_) {
+        return;
+    }
+    mainThreadQueue_->runPending();
+    if (nextScene_) {
+        setNextScene();
+    }
+    if (!paused_) {
+        scheduler_->update(dt);
+        actionManager_->update(dt);
+    }
+    // A scene replaced during this frame is shown from the next frame on, as in a
+    // real loop, but switched now so that tests stepping frames see it at once.
+    if (nextScene_) {
+        setNextScene();
+    }
+    ++frameCount_;
+    totalTime_ += dt;
+}
+
+void Director::drawScene()
+{
+    Renderer* renderer = getRenderer();
+    if (!renderer || !animating_) {
+        return;
+    }
+    renderer->setDesignSize(designSize_);
+    renderer->beginFrame(clearColor_);
+    if (runningScene_) {
+        runningScene_->visit(*renderer, AffineTransform::identity(), 255, Color3B::white());
+    }
+    renderer->endFrame();
+}
+
+} // namespace eng

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Scheduler.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace eng {
+
+class ActionManager;
+class AudioEngine;
+class EventDispatcher;
+class NotificationCenter;
+class Renderer;
+class Scene;
+class TextureCache;
+class View;
+
+// Runs the frames and owns the engine's shared services. It is the only global.
+class Director {
+public:
+    static Director& getInstance();
+    // Tears everything down (scenes, timers, caches) and starts afresh; for tests
+    // and for a clean shutdown.
+    static void resetInstance();
+
+    Scheduler& getScheduler() { return *scheduler_; }
+    ActionManager& getActionManager() { return *actionManager_; }
+    EventDispatcher& getEventDispatcher() { return *eventDispatcher_; }
+    NotificationCenter& getNotificationCenter() { return *notificationCenter_; }
+    FileUtils& getFileUtils() { return *fileUtils_; }
+    TextureCache& getTextureCache() { return *textureCache_; }
+    MainThreadQueue& getMainThreadQueue() { return *mainThreadQueue_; }
+    AudioEngine& getAudioEngine();
+    // The platform installs the audio backend; until then a silent recorder is used.
+    void setAudioEngine(std::unique_ptr<AudioEngine> audio);
+
+    // The view the game is shown on; the game's start hook makes one if there is none.
+    void setView(std::unique_ptr<View> view);
+    [[nodiscard]] View* getView() const { return view_.get(); }
+    [[nodiscard]] Renderer* getRenderer() const;
+
+    // --- scenes. Switching happens at the start of the next frame.
+    void runWithScene(const RefPtr<Scene>& scene);
+    void replaceScene(const RefPtr<Scene>& scene);
+    [[nodiscard]] Scene* getRunningScene() const { return runningScene_.get(); }
+    // Called by a transition when it is done: its incoming scene becomes the running one.
+    void finishTransition(const RefPtr<Scene>& incoming);
+
+    // --- design area
+    void setDesignResolution(Size size) { designSize_ = size; }
+    [[nodiscard]] Size getVisibleSize() const { return designSize_; }
+    [[nodiscard]] Vec2 getVisibleOrigin() const { return {}; }
+    [[nodiscard]] Size getWinSize() const { return designSize_; }
+
+    // Pausing stops timers, actions and animations; input still flows.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    [[nodiscard]] bool isPaused() const { return paused_; }
+    // Stopping the frame loop stops everything (the game in the background).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    [[nodiscard]] bool isAnimating() const { return animating_; }
+    void end() { ended_ = true; }
+    [[nodiscard]] bool hasEnded() const { return ended_; }
+
+    // One frame of game time: queued main-thread work, scene switch, timers, actions.
+    void mainLoop(float dt);
+    // Draws the running scene through the installed renderer.
+    void drawScene();
+    [[nodiscard]] std::uint64_t frameCount() const { return frameCount_; }
+    [[nodiscard]] double totalTime() const { return totalTime_; }
+    void setClearColor(Color4B color) { clearColor_ = color; }
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+
+    std::unique_ptr<FileUtils> fileUtils_;
+    std::unique_ptr<MainThreadQueue> mainThreadQueue_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<NotificationCenter> notificationCenter_;
+    std::unique_ptr<TextureCache> textureCache_;
+    std::unique_ptr<AudioEngine> audioEngine_;
+    std::unique_ptr<View> view_;
+
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    Size designSize_{1280, 800};
+    Color4B clearColor_{0, 0, 0, 255};
+    bool paused_ = false;
+    bool animating_ = true;
+    bool ended_ = false;
+    std::uint64_t frameCount_ = 0;
+    double totalTime_ = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <memory>
+
+#include <string>
+
+namespace eng {
+
+class EventListener;
+class EventListenerCustom;
+class Node;
+
+// Key codes the platforms report. Back is the Android Back key, also Escape.
+enum class KeyCode : int {
+    None = 0,
+    Back = 6,
+    Enter = 35,
+    Space = 59,
+    Backspace = 7,
+    Left = 26,
+    Right = 27,
+    Up = 28,
+    Down = 29,
+    Other = 1000,
+};
+
+// Delivers touches, keys and custom events to listeners. Scene-graph listeners
+// belong to a node and are called in drawing order, topmost first; fixed
+// priorities below 0 come before them and above 0 after them. Listeners die
+// with their node. Adding or removing listeners during a dispatch is safe.
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    void addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node);
+    void addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int fixedPriority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(const Node* node, bool recursive = false);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeAllEventListeners();
+
+    // Input from the platform, in design coordinates.
+    void dispatchTouchBegan(int id, Vec2 point);
+    void dispatchTouchMoved(int id, Vec2 point);
+    void dispatchTouchEnded(int id, Vec2 point);
+    void dispatchTouchCancelled(int id, Vec2 point);
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    [[nodiscard]] bool isEnabled() const { return enabled_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool enabled_ = true;
+};
+
+} // namespace eng

@@ -1,0 +1,210 @@
+#include "engine/render/SdlRenderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window)
+{
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        log("renderer: cannot create a window renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(int width, int height)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) {
+        log("renderer: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        log("renderer: cannot create a software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(r, surface));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface)
+{
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Texture::setReleaseHook([this](std::uint64_t id) {
+        if (auto it = textures_.find(id); it != textures_.end()) {
+            SDL_DestroyTexture(it->second);
+            textures_.erase(it);
+        }
+    });
+}
+
+SdlRenderer::~SdlRenderer()
+{
+    Texture::setReleaseHook({});
+    for (auto& [id, texture] : textures_) {
+        SDL_DestroyTexture(texture);
+    }
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) {
+        SDL_FreeSurface(surface_);
+    }
+}
+
+void SdlRenderer::outputSize(int& w, int& h) const
+{
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+        w = static_cast<int>(designSize().width);
+        h = static_cast<int>(designSize().height);
+    }
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture& texture)
+{
+    if (auto it = textures_.find(texture.id()); it != textures_.end()) {
+        return it->second;
+    }
+    const Image& image = texture.image();
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!t) {
+        log("renderer: cannot upload a %dx%d texture: %s", image.width, image.height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, image.pixels.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    textures_.emplace(texture.id(), t);
+    return t;
+}
+
+void SdlRenderer::beginFrame(Color4B clear)
+{
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const int> indices)
+{
+    if (vertices.empty() || indices.empty()) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    outputSize(w, h);
+    const float sx = static_cast<float>(w) / designSize().width;
+    const float sy = static_cast<float>(h) / designSize().height;
+
+    SDL_Texture* sdlTexture = texture ? upload(*texture) : nullptr;
+    scratchXY_.resize(vertices.size() * 2);
+    scratchUV_.resize(vertices.size() * 2);
+    scratchColor_.resize(vertices.size() * 4);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        scratchXY_[i * 2] = v.position.x * sx;
+        scratchXY_[i * 2 + 1] = static_cast<float>(h) - v.position.y * sy;
+        scratchUV_[i * 2] = v.uv.x;
+        scratchUV_[i * 2 + 1] = v.uv.y;
+        scratchColor_[i * 4] = v.color.r;
+        scratchColor_[i * 4 + 1] = v.color.g;
+        scratchColor_[i * 4 + 2] = v.color.b;
+        scratchColor_[i * 4 + 3] = v.color.a;
+    }
+    SDL_RenderGeometryRaw(renderer_, sdlTexture, scratchXY_.data(), 2 * sizeof(float),
+                          reinterpret_cast<const SDL_Color*>(scratchColor_.data()), 4, scratchUV_.data(),
+                          2 * sizeof(float), static_cast<int>(vertices.size()), indices.data(),
+                          static_cast<int>(indices.size()), sizeof(int));
+}
+
+void SdlRenderer::pushClip(const Rect& designRect)
+{
+    int w = 0;
+    int h = 0;
+    outputSize(w, h);
+    const float sx = static_cast<float>(w) / designSize().width;
+    const float sy = static_cast<float>(h) / designSize().height;
+    Rect r(designRect.minX() * sx, static_cast<float>(h) - designRect.maxY() * sy, designRect.size.width * sx,
+           designRect.size.height * sy);
+    if (!clips_.empty()) {
+        const Rect& top = clips_.back();
+        float x0 = std::max(r.minX(), top.minX());
+        float y0 = std::max(r.minY(), top.minY());
+        float x1 = std::min(r.maxX(), top.maxX());
+        float y1 = std::min(r.maxY(), top.maxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip()
+{
+    if (!clips_.empty()) {
+        clips_.pop_back();
+    }
+    applyClip();
+}
+
+void SdlRenderer::applyClip()
+{
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& r = clips_.back();
+    SDL_Rect rect{static_cast<int>(std::floor(r.minX())), static_cast<int>(std::floor(r.minY())),
+                  static_cast<int>(std::ceil(r.size.width)), static_cast<int>(std::ceil(r.size.height))};
+    if (rect.w <= 0 || rect.h <= 0) {
+        // SDL treats an empty rectangle as "no clipping"; keep one pixel off-screen instead.
+        rect = SDL_Rect{-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlRenderer::endFrame()
+{
+    if (!keepFrames_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    outputSize(w, h);
+    lastFrame_.resize(static_cast<size_t>(w) * h * 4);
+    lastFrameWidth_ = w;
+    lastFrameHeight_ = h;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, lastFrame_.data(), w * 4) != 0) {
+        lastFrame_.clear();
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path)
+{
+    if (lastFrame_.empty()) {
+        log("renderer: no finished frame to save as %s", path.c_str());
+        return false;
+    }
+    Image image{lastFrameWidth_, lastFrameHeight_, lastFrame_};
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = 255;
+    }
+    return image.savePng(path);
+}
+
+} // namespace eng

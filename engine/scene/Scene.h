@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// The root of a running tree; it covers the design area.
+class Scene : public Node {
+public:
+    static RefPtr<Scene> create();
+    bool init() override;
+};
+
+} // namespace eng

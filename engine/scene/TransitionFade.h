@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+// Replaces the running scene through a colour: the outgoing scene fades out to
+// the colour during the first half, the incoming one fades in during the second.
+// The incoming scene enters at the start and is told its entry transition has
+// finished at the end; input reaches neither scene meanwhile.
+class TransitionFade : public Scene {
+public:
+    static RefPtr<TransitionFade> create(float duration, const RefPtr<Scene>& incoming,
+                                         Color3B color = Color3B::black());
+    bool init(float duration, const RefPtr<Scene>& incoming, Color3B color);
+    using Scene::init;
+
+    // The Director hands over the scene being left.
+    void setOutgoingScene(const RefPtr<Scene>& outgoing) { outgoing_ = outgoing; }
+    [[nodiscard]] Scene* getIncomingScene() const { return incoming_.get(); }
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity,
+               Color3B parentColor) override;
+
+private:
+    void finish();
+
+    RefPtr<Scene> incoming_;
+    RefPtr<Scene> outgoing_;
+    float duration_ = 0;
+    float elapsed_ = 0;
+    Color3B color_;
+    bool finished_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/Application.h"
+
+namespace game {
+
+// The game's start hook and its background and foreground hooks.
+class AppDelegate : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+} // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The executable's flags. Unknown flags and missing values are errors.
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::string dataDir;    // writable directory; empty: the per-user default
+    std::string assetsDir;  // empty: the assets built beside the executable
+    double seconds = 0;     // game seconds to run; 0: until the game ends
+    std::string screenshot; // PNG of the last frame
+
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage();
+};
+
+} // namespace game

@@ -1,0 +1,84 @@
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SdlPlatform.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/CommandLine.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string executableDir()
+{
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::string defaultAssetsDir()
+{
+    auto beside = std::filesystem::path(executableDir()) / "assets";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) {
+        return beside.string();
+    }
+    return LB_BUILD_ASSETS_DIR;
+}
+
+int runHeadless(game::AppDelegate& app, const game::CommandLine& line)
+{
+    eng::HeadlessPlatform platform(eng::HeadlessPlatform::Options{1.0f / 60.0f, !line.screenshot.empty()});
+    if (!platform.launch(app)) {
+        eng::Director::resetInstance();
+        return 1;
+    }
+    platform.run(line.seconds);
+    int code = 0;
+    if (!line.screenshot.empty() && !platform.saveScreenshot(line.screenshot)) {
+        eng::log("cannot write the screenshot %s", line.screenshot.c_str());
+        code = 1;
+    }
+    eng::Director::resetInstance();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    auto line = game::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!line) {
+        std::fprintf(stderr, "lanebattle: %s\n\n%s", error.c_str(), game::CommandLine::usage().c_str());
+        return 2;
+    }
+    if (line->help) {
+        std::fputs(game::CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+
+    auto& files = eng::Director::getInstance().getFileUtils();
+    std::string assets = line->assetsDir.empty() ? defaultAssetsDir() : line->assetsDir;
+    if (!eng::FileUtils::isDirectoryExist(assets)) {
+        std::fprintf(stderr, "lanebattle: no assets directory at %s\n", assets.c_str());
+        return 2;
+    }
+    files.setSearchPaths({assets});
+    files.setWritablePath(line->dataDir.empty() ? files.writablePath() : line->dataDir);
+    if (!eng::FileUtils::isDirectoryExist(files.writablePath())) {
+        std::fprintf(stderr, "lanebattle: cannot create the data directory %s\n", files.writablePath().c_str());
+        return 2;
+    }
+
+    game::AppDelegate app;
+    if (line->headless) {
+        return runHeadless(app, *line);
+    }
+    return eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
+}
