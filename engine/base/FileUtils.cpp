@@ -24,7 +24,9 @@ std::string defaultWritablePath()
 }
 } // namespace
 
-FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {}
+FileUtils::FileUtils() : writablePath_(defaultWritablePath())
+{
+}
 
 std::string FileUtils::withSlash(std::string path)
 {

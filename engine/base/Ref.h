@@ -27,19 +27,14 @@ private:
     std::uint32_t refCount_ = 0;
 };
 
-template <typename T>
-class RefPtr {
+template <typename T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : ptr_(object) { acquire(); }
     RefPtr(const RefPtr& other) : ptr_(other.ptr_) { acquire(); }
     RefPtr(RefPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
-    template <typename U>
-    RefPtr(const RefPtr<U>& other) : ptr_(other.get())
-    {
-        acquire();
-    }
+    template <typename U> RefPtr(const RefPtr<U>& other) : ptr_(other.get()) { acquire(); }
     ~RefPtr() { drop(); }
 
     RefPtr& operator=(const RefPtr& other)
@@ -89,8 +84,7 @@ private:
 
 // Builds an object and runs its init(args...); an object whose init fails is
 // destroyed and an empty pointer is returned.
-template <typename T, typename... Args>
-RefPtr<T> makeInitialized(Args&&... args)
+template <typename T, typename... Args> RefPtr<T> makeInitialized(Args&&... args)
 {
     RefPtr<T> object(new T());
     if (!object->init(std::forward<Args>(args)...)) {
@@ -99,8 +93,7 @@ RefPtr<T> makeInitialized(Args&&... args)
     return object;
 }
 
-template <typename To, typename From>
-RefPtr<To> dynamicPointerCast(const RefPtr<From>& from)
+template <typename To, typename From> RefPtr<To> dynamicPointerCast(const RefPtr<From>& from)
 {
     return RefPtr<To>(dynamic_cast<To*>(from.get()));
 }

@@ -83,7 +83,9 @@ struct ActionManager::Impl {
     }
 };
 
-ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>())
+{
+}
 ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused)

@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/platform/View.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
@@ -44,13 +45,10 @@ void Director::resetInstance()
 }
 
 Director::Director()
-    : fileUtils_(std::make_unique<FileUtils>()),
-      mainThreadQueue_(std::make_unique<MainThreadQueue>()),
-      scheduler_(std::make_unique<Scheduler>()),
-      actionManager_(std::make_unique<ActionManager>()),
+    : fileUtils_(std::make_unique<FileUtils>()), mainThreadQueue_(std::make_unique<MainThreadQueue>()),
+      scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
       eventDispatcher_(std::make_unique<EventDispatcher>()),
-      notificationCenter_(std::make_unique<NotificationCenter>()),
-      textureCache_(std::make_unique<TextureCache>())
+      notificationCenter_(std::make_unique<NotificationCenter>()), textureCache_(std::make_unique<TextureCache>())
 {
 }
 
@@ -59,9 +57,18 @@ Director::~Director()
     // Drop work that may still refer to nodes before the managers go.
     mainThreadQueue_->runPending();
     textureCache_->removeAll();
+    fontCache_.reset();
     scheduler_->unscheduleAll();
     actionManager_->removeAllActions();
     view_.reset();
+}
+
+FontCache& Director::getFontCache()
+{
+    if (!fontCache_) {
+        fontCache_ = std::make_unique<FontCache>();
+    }
+    return *fontCache_;
 }
 
 AudioEngine& Director::getAudioEngine()

@@ -15,6 +15,7 @@ namespace eng {
 class ActionManager;
 class AudioEngine;
 class EventDispatcher;
+class FontCache;
 class NotificationCenter;
 class Renderer;
 class Scene;
@@ -35,6 +36,7 @@ public:
     NotificationCenter& getNotificationCenter() { return *notificationCenter_; }
     FileUtils& getFileUtils() { return *fileUtils_; }
     TextureCache& getTextureCache() { return *textureCache_; }
+    FontCache& getFontCache();
     MainThreadQueue& getMainThreadQueue() { return *mainThreadQueue_; }
     AudioEngine& getAudioEngine();
     // The platform installs the audio backend; until then a silent recorder is used.
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     std::unique_ptr<NotificationCenter> notificationCenter_;
     std::unique_ptr<TextureCache> textureCache_;
+    std::unique_ptr<FontCache> fontCache_;
     std::unique_ptr<AudioEngine> audioEngine_;
     std::unique_ptr<View> view_;
 

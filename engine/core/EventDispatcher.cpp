@@ -28,8 +28,7 @@ struct EventDispatcher::Impl {
         }
     }
 
-    template <typename Pick>
-    void finishTouch(int id, Vec2 point, Pick pick)
+    template <typename Pick> void finishTouch(int id, Vec2 point, Pick pick)
     {
         auto it = claims.find(id);
         if (it == claims.end()) {
@@ -118,7 +117,9 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>())
+{
+}
 EventDispatcher::~EventDispatcher() = default;
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node)
@@ -241,17 +242,18 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 point)
     impl_->compact();
 }
 
-
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 point)
 {
     if (enabled_) {
-        impl_->finishTouch(id, point, [](EventListenerTouchOneByOne& l) -> auto& { return l.onTouchEnded; });
+        impl_->finishTouch(
+            id, point, [](EventListenerTouchOneByOne & l) -> auto& { return l.onTouchEnded; });
     }
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 point)
 {
-    impl_->finishTouch(id, point, [](EventListenerTouchOneByOne& l) -> auto& { return l.onTouchCancelled; });
+    impl_->finishTouch(
+        id, point, [](EventListenerTouchOneByOne & l) -> auto& { return l.onTouchCancelled; });
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key)

@@ -23,7 +23,9 @@ struct NotificationCenter::Impl {
     }
 };
 
-NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>()) {}
+NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>())
+{
+}
 NotificationCenter::~NotificationCenter() = default;
 
 void NotificationCenter::addObserver(const void* target, const std::string& name, Handler handler)
@@ -80,15 +82,14 @@ void NotificationCenter::postNotification(const std::string& name, Ref* payload)
 
 bool NotificationCenter::hasObserver(const void* target, const std::string& name) const
 {
-    return std::any_of(impl_->observers.begin(), impl_->observers.end(), [&](const auto& o) {
-        return !o->removed && o->target == target && o->name == name;
-    });
+    return std::any_of(impl_->observers.begin(), impl_->observers.end(),
+                       [&](const auto& o) { return !o->removed && o->target == target && o->name == name; });
 }
 
 size_t NotificationCenter::observerCount() const
 {
-    return static_cast<size_t>(std::count_if(impl_->observers.begin(), impl_->observers.end(),
-                                             [](const auto& o) { return !o->removed; }));
+    return static_cast<size_t>(
+        std::count_if(impl_->observers.begin(), impl_->observers.end(), [](const auto& o) { return !o->removed; }));
 }
 
 } // namespace eng

@@ -8,7 +8,9 @@
 
 namespace eng {
 
-HeadlessPlatform::HeadlessPlatform() : HeadlessPlatform(Options{}) {}
+HeadlessPlatform::HeadlessPlatform() : HeadlessPlatform(Options{})
+{
+}
 
 HeadlessPlatform::HeadlessPlatform(Options options) : options_(options)
 {

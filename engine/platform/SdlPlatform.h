@@ -12,9 +12,9 @@ class Application;
 class SdlPlatform {
 public:
     struct Options {
-        double seconds = 0;       // stop after this much game time; 0 runs until the game ends
-        std::string screenshot;   // the last frame as PNG, when set
-        bool audio = true;        // open an audio device
+        double seconds = 0;     // stop after this much game time; 0 runs until the game ends
+        std::string screenshot; // the last frame as PNG, when set
+        bool audio = true;      // open an audio device
     };
 
     // Returns the process exit code.

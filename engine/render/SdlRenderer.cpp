@@ -97,8 +97,7 @@ void SdlRenderer::beginFrame(Color4B clear)
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                                std::span<const int> indices)
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices)
 {
     if (vertices.empty() || indices.empty()) {
         return;

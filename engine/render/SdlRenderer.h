@@ -23,8 +23,7 @@ public:
     ~SdlRenderer() override;
 
     void beginFrame(Color4B clear) override;
-    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                       std::span<const int> indices) override;
+    void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
     void endFrame() override;

@@ -24,7 +24,9 @@ RefPtr<Node> Node::create()
     return makeInitialized<Node>();
 }
 
-Node::Node() : orderOfArrival_(nextArrival()) {}
+Node::Node() : orderOfArrival_(nextArrival())
+{
+}
 
 Node::~Node()
 {

@@ -45,8 +45,7 @@ public:
 
     [[nodiscard]] Node* getChildByTag(int tag) const;
     [[nodiscard]] Node* getChildByName(const std::string& name) const;
-    template <typename T>
-    [[nodiscard]] T* getChildByName(const std::string& name) const
+    template <typename T> [[nodiscard]] T* getChildByName(const std::string& name) const
     {
         return dynamic_cast<T*>(getChildByName(name));
     }

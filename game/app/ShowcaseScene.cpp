@@ -29,8 +29,8 @@ bool ShowcaseScene::init()
         road->setPosition(0, kLaneY[lane] - 18);
         addChild(road, -1);
         for (int side = 0; side < 2; ++side) {
-            auto unit = eng::LayerColor::create(side == 0 ? eng::Color4B(40, 110, 220) : eng::Color4B(210, 50, 50),
-                                                36, 48);
+            auto unit =
+                eng::LayerColor::create(side == 0 ? eng::Color4B(40, 110, 220) : eng::Color4B(210, 50, 50), 36, 48);
             unit->setAnchorPoint({0.5f, 0.0f});
             unit->setPosition(side == 0 ? 120.0f + lane * 40.0f : 1160.0f - lane * 40.0f, kLaneY[lane] - 10);
             unit->setName(side == 0 ? "blue" : "red");

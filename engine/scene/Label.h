@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+
+namespace eng {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+// UTF-8 text in a TrueType font. With dimensions set, lines wrap at their width
+// and the text is aligned inside them; otherwise the label is as big as its text.
+class Label : public Node {
+public:
+    static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontPath, float fontSize,
+                                       const Size& dimensions = Size(),
+                                       TextHAlignment hAlignment = TextHAlignment::Left,
+                                       TextVAlignment vAlignment = TextVAlignment::Top);
+    Label();
+    bool init(const std::string& text, const std::string& fontPath, float fontSize, const Size& dimensions,
+              TextHAlignment hAlignment, TextVAlignment vAlignment);
+    using Node::init;
+
+    void setString(const std::string& text);
+    [[nodiscard]] const std::string& getString() const { return text_; }
+    void setFontPath(const std::string& path);
+    [[nodiscard]] const std::string& getFontPath() const { return fontPath_; }
+    void setFontSize(float size);
+    [[nodiscard]] float getFontSize() const { return fontSize_; }
+    void setTextColor(Color4B color);
+    [[nodiscard]] Color4B getTextColor() const { return textColor_; }
+    void enableOutline(Color4B color, int width);
+    void disableOutline() { enableOutline(outlineColor_, 0); }
+    void setDimensions(const Size& dimensions);
+    [[nodiscard]] const Size& getDimensions() const { return dimensions_; }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    void setVerticalAlignment(TextVAlignment alignment);
+    [[nodiscard]] TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform, Color4B tint) override;
+
+private:
+    // Renders the text into a picture and sets the content size; cheap when nothing changed.
+    void refresh();
+
+    std::string text_;
+    std::string fontPath_;
+    float fontSize_ = 24;
+    Size dimensions_;
+    TextHAlignment hAlignment_ = TextHAlignment::Left;
+    TextVAlignment vAlignment_ = TextVAlignment::Top;
+    Color4B textColor_{255, 255, 255, 255};
+    Color4B outlineColor_{0, 0, 0, 255};
+    int outlineWidth_ = 0;
+    RefPtr<Texture> texture_;
+    Size textSize_;
+};
+
+} // namespace eng
