@@ -39,7 +39,8 @@ public:
 
     // Convenience for solid and textured quads given their four corners
     // (bottom-left, bottom-right, top-right, top-left).
-    void drawQuad(const Texture* texture, const Vec2 corners[4], Color4B color, const Rect& uvRect);
+    // uvRect may run backwards (a negative width or height) to mirror the picture.
+    virtual void drawQuad(const Texture* texture, const Vec2 corners[4], Color4B color, const Rect& uvRect);
 
 private:
     Size designSize_{1280, 800};

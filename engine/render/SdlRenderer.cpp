@@ -129,6 +129,70 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
                           static_cast<int>(indices.size()), sizeof(int));
 }
 
+void SdlRenderer::drawQuad(const Texture* texture, const Vec2 corners[4], Color4B color, const Rect& uv)
+{
+    const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
+                         corners[1].x == corners[2].x;
+    if (!upright) {
+        Renderer::drawQuad(texture, corners, color, uv);
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    outputSize(w, h);
+    const float sx = static_cast<float>(w) / designSize().width;
+    const float sy = static_cast<float>(h) / designSize().height;
+    // Corner order may be mirrored by negative scales; normalise and carry it as a flip.
+    float left = corners[0].x;
+    float right = corners[1].x;
+    float bottom = corners[0].y;
+    float top = corners[3].y;
+    int flip = SDL_FLIP_NONE;
+    if (right < left) {
+        std::swap(left, right);
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (top < bottom) {
+        std::swap(top, bottom);
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    const SDL_FRect dst{left * sx, static_cast<float>(h) - top * sy, (right - left) * sx, (top - bottom) * sy};
+    if (dst.w <= 0 || dst.h <= 0) {
+        return;
+    }
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    SDL_Texture* sdlTexture = upload(*texture);
+    if (!sdlTexture) {
+        return;
+    }
+    float u0 = uv.minX();
+    float u1 = uv.maxX();
+    float v0 = uv.minY();
+    float v1 = uv.maxY();
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (v1 < v0) {
+        std::swap(v0, v1);
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    const float tw = static_cast<float>(texture->width());
+    const float th = static_cast<float>(texture->height());
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                       static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((v1 - v0) * th))};
+    if (src.w <= 0 || src.h <= 0) {
+        return;
+    }
+    SDL_SetTextureColorMod(sdlTexture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdlTexture, color.a);
+    SDL_RenderCopyExF(renderer_, sdlTexture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
 void SdlRenderer::pushClip(const Rect& designRect)
 {
     int w = 0;

@@ -24,6 +24,8 @@ public:
 
     void beginFrame(Color4B clear) override;
     void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
+    // Upright rectangles go through SDL's exact blitter; anything turned or sheared is triangles.
+    void drawQuad(const Texture* texture, const Vec2 corners[4], Color4B color, const Rect& uvRect) override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
     void endFrame() override;
