@@ -1,5 +1,6 @@
 #include "engine/core/ActionManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/actions/Action.h"
 #include "engine/scene/Node.h"
 
@@ -37,6 +38,19 @@ struct ActionManager::Impl {
         }
     }
 
+    // Takes the removed actions out of an entry. The caller releases them only once
+    // its own bookkeeping is done: the last reference to an action may hold the
+    // last reference to a node, whose destructor calls back into this manager.
+    static void takeRemoved(Entry& entry, std::vector<RefPtr<Action>>& released)
+    {
+        for (auto& r : entry.actions) {
+            if (r.removed) {
+                released.push_back(std::move(r.action));
+            }
+        }
+        std::erase_if(entry.actions, [](const Running& r) { return r.removed; });
+    }
+
     // Drops removed actions of one target, and the target when it has none left.
     void compactTarget(const Node* target)
     {
@@ -48,10 +62,12 @@ struct ActionManager::Impl {
         if (it == entries.end()) {
             return;
         }
-        std::erase_if(it->second->actions, [](const Running& r) { return r.removed; });
+        std::vector<RefPtr<Action>> released;
+        takeRemoved(*it->second, released);
         if (it->second->actions.empty()) {
             entries.erase(it);
             orderStale = true;
+            refreshOrder();
         }
     }
 
@@ -62,8 +78,9 @@ struct ActionManager::Impl {
             return;
         }
         dirty = false;
+        std::vector<RefPtr<Action>> released;
         for (auto it = entries.begin(); it != entries.end();) {
-            std::erase_if(it->second->actions, [](const Running& r) { return r.removed; });
+            takeRemoved(*it->second, released);
             if (it->second->actions.empty()) {
                 it = entries.erase(it);
                 orderStale = true;
@@ -74,9 +91,10 @@ struct ActionManager::Impl {
         refreshOrder();
     }
 
+    // Never while updating: update() walks the order by index.
     void refreshOrder()
     {
-        if (orderStale) {
+        if (orderStale && !updating) {
             std::erase_if(order, [this](const Node* n) { return entries.find(n) == entries.end(); });
             orderStale = false;
         }
@@ -86,11 +104,20 @@ struct ActionManager::Impl {
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>())
 {
 }
-ActionManager::~ActionManager() = default;
+
+ActionManager::~ActionManager()
+{
+    removeAllActions();
+}
 
 void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool paused)
 {
     if (!action || !target) {
+        return;
+    }
+    if (action->getTarget()) {
+        // Stepping one action for two targets would have them fight over its state.
+        log("action: this action is already running");
         return;
     }
     auto& slot = impl_->entries[target];
@@ -100,6 +127,10 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
         slot = std::make_unique<Impl::Entry>();
         slot->paused = paused;
         impl_->order.push_back(target);
+    } else if (getNumberOfRunningActionsInTarget(target) == 0) {
+        // Only removed actions are left, not yet dropped because an update is under
+        // way: the entry may belong to a destroyed node whose address is reused.
+        slot->paused = paused;
     }
     slot->actions.push_back({action});
     action->startWithTarget(target);
@@ -224,6 +255,7 @@ void ActionManager::resumeTargets(const std::vector<RefPtr<Node>>& targets)
 
 void ActionManager::update(float dt)
 {
+    impl_->refreshOrder();
     impl_->updating = true;
     const size_t targetCount = impl_->order.size();
     for (size_t i = 0; i < targetCount; ++i) {

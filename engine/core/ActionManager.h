@@ -13,7 +13,9 @@ class Action;
 class Node;
 
 // Runs every action of every node. Adding, removing or finishing actions from
-// inside an action's callback is safe: a removed action is never stepped again.
+// inside an action's callback is safe: a removed action is never stepped again,
+// and one added during an update is first stepped on the next. An action runs on
+// one target at a time; running it again is refused until it is done or stopped.
 class ActionManager {
 public:
     ActionManager();

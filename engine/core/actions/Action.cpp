@@ -1,12 +1,19 @@
 #include "engine/core/actions/Action.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace eng {
 
 bool ActionInterval::initWithDuration(float duration)
 {
+    if (!std::isfinite(duration) || duration < 0) {
+        log("action: invalid duration %g", static_cast<double>(duration));
+        return false;
+    }
     // A zero duration would divide by zero; it behaves as the shortest interval.
     duration_ = duration <= 0 ? std::numeric_limits<float>::epsilon() : duration;
     elapsed_ = 0;

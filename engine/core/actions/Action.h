@@ -42,7 +42,9 @@ protected:
     float duration_ = 0;
 };
 
-// Runs over its duration; update() receives elapsed / duration.
+// Runs over its duration; update() receives elapsed / duration. Composite actions
+// drive their children through startWithTarget(), update() and stop() instead of
+// step(), so between a start and a stop update() never sees t go backwards.
 class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
@@ -51,6 +53,7 @@ public:
     [[nodiscard]] float getElapsed() const { return elapsed_; }
 
 protected:
+    // Fails (and logs) for a negative or non-finite duration.
     bool initWithDuration(float duration);
 
     float elapsed_ = 0;

@@ -1,0 +1,10 @@
+#include "engine/core/actions/DelayTime.h"
+
+namespace eng {
+
+RefPtr<DelayTime> DelayTime::create(float duration)
+{
+    return makeInitialized<DelayTime>(duration);
+}
+
+} // namespace eng
