@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/HeadlessTest.h"
@@ -155,6 +156,61 @@ TEST_F(RenderTest, LabelMeasuresItsTextAndDrawsIt)
 
     EXPECT_FALSE(Label::createWithTTF("x", "no/font.ttf", 20));
     EXPECT_TRUE(logged("no/font.ttf"));
+}
+
+// A 100x100 white picture.
+RefPtr<Texture> whiteTexture()
+{
+    Image image{100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255)};
+    return Texture::create(image);
+}
+
+TEST_F(RenderTest, ProgressTimerShowsTheRightShareOfItsPicture)
+{
+    struct Probe {
+        int x;
+        int y;
+        bool lit;
+    };
+    struct Case {
+        ProgressTimer::Type type;
+        Vec2 midpoint;
+        Vec2 rate;
+        bool reverse;
+        float percent;
+        std::vector<Probe> probes; // offsets from the timer's centre
+    };
+    const Case cases[] = {
+        // A bar filling from the left: at 30 % only the left 30 px show.
+        {ProgressTimer::Type::Bar, {0, 0.5f}, {1, 0}, false, 30, {{-45, 0, true}, {-25, 0, true}, {-15, 0, false}}},
+        // A bar growing upwards from the bottom.
+        {ProgressTimer::Type::Bar, {0.5f, 0}, {0, 1}, false, 50, {{0, -40, true}, {0, 10, false}}},
+        // A quarter pie clockwise from twelve: the top-right quadrant only.
+        {ProgressTimer::Type::Radial, {}, {}, false, 25, {{20, 20, true}, {20, -20, false}, {-20, 20, false}}},
+        // The same counter-clockwise: the top-left quadrant.
+        {ProgressTimer::Type::Radial, {}, {}, true, 25, {{-20, 20, true}, {20, 20, false}}},
+        // Three quarters: everything but the top-left quadrant.
+        {ProgressTimer::Type::Radial, {}, {}, false, 75, {{20, -20, true}, {-20, -20, true}, {-20, 20, false}}},
+        {ProgressTimer::Type::Radial, {}, {}, false, 0, {{20, 20, false}}},
+        {ProgressTimer::Type::Radial, {}, {}, false, 100, {{-20, 20, true}, {20, 20, true}}},
+    };
+    for (const auto& c : cases) {
+        scene_->removeAllChildren();
+        auto timer = ProgressTimer::create(Sprite::createWithTexture(whiteTexture()));
+        ASSERT_TRUE(timer);
+        timer->setType(c.type);
+        timer->setMidpoint(c.midpoint);
+        timer->setBarChangeRate(c.rate);
+        timer->setReverseDirection(c.reverse);
+        timer->setPercentage(c.percent);
+        timer->setPosition(640, 400);
+        scene_->addChild(timer);
+        Image image = frame();
+        for (const auto& probe : c.probes) {
+            EXPECT_EQ(at(image, 640 + probe.x, 400 + probe.y).r > 128, probe.lit)
+                << "percent " << c.percent << " probe " << probe.x << "," << probe.y;
+        }
+    }
 }
 
 } // namespace
