@@ -1,0 +1,202 @@
+#include "game/data/ReadStaticJson.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "game/data/MySelfFunction.h"
+
+#include <fstream>
+#include <json/json.h>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool parseDocument(const std::string& text, bool collect_comments, Json::Value& root, std::string& errors)
+{
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = collect_comments;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+}
+
+// The same bytes FastWriter produces: the document on one line, then a newline.
+std::string writeOneLine(const Json::Value& root)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["commentStyle"] = "None";
+    return Json::writeString(builder, root) + "\n";
+}
+
+const Json::Value* member(const Json::Value& object, const std::string& key)
+{
+    if (!object.isObject()) {
+        return nullptr;
+    }
+    return object.find(key.data(), key.data() + key.size());
+}
+
+const Json::Value* element(const Json::Value* array, int index)
+{
+    if (!array || !array->isArray() || index < 0 || static_cast<Json::ArrayIndex>(index) >= array->size()) {
+        return nullptr;
+    }
+    return &(*array)[static_cast<Json::ArrayIndex>(index)];
+}
+
+std::string integerText(const Json::Value* value)
+{
+    if (!value || !value->isConvertibleTo(Json::intValue)) {
+        return "0";
+    }
+    return std::to_string(value->asInt());
+}
+
+std::string plainText(const Json::Value* value)
+{
+    if (!value || value->isNull() || value->isArray() || value->isObject()) {
+        return {};
+    }
+    return value->asString();
+}
+
+bool holdsMembers(const Json::Value& value)
+{
+    return value.isNull() || value.isObject();
+}
+
+} // namespace
+
+ReadStaticJson::ReadStaticJson(std::string json_path) : json_path(std::move(json_path))
+{
+}
+
+std::string ReadStaticJson::locate_text(bool for_update) const
+{
+    auto& files = eng::Director::getInstance().getFileUtils();
+    const std::string all_path = files.writablePath() + json_path;
+    std::string text = readWholeFile(all_path);
+    if (!text.empty()) {
+        return text;
+    }
+    if (for_update) {
+        eng::log("no update all_path:%s", all_path.c_str());
+    } else {
+        eng::log("no select all_path:%s", all_path.c_str());
+    }
+    const std::string shipped = files.fullPathForFilename(json_path);
+    return shipped.empty() ? std::string() : readWholeFile(shipped);
+}
+
+std::string ReadStaticJson::readJson()
+{
+    return locate_text(false);
+}
+
+std::string ReadStaticJson::select_x_from_Json(const std::string& key, int type, int level,
+                                               const std::string& array_key, int index)
+{
+    Json::Value root;
+    std::string errors;
+    if (!parseDocument(readJson(), false, root, errors)) {
+        return {};
+    }
+    const Json::Value* found = nullptr;
+    if (level == 0) {
+        found = member(root, key);
+    } else if (level == 1) {
+        const Json::Value* entry = element(member(root, array_key), index);
+        found = entry ? member(*entry, key) : nullptr;
+    } else {
+        eng::log("select_x_from_Json: unknown level %d in %s", level, json_path.c_str());
+        return {};
+    }
+    if (type == 0) {
+        return integerText(found);
+    }
+    if (type == 1) {
+        return plainText(found);
+    }
+    eng::log("select_x_from_Json: unknown type %d in %s", type, json_path.c_str());
+    return {};
+}
+
+void ReadStaticJson::update_x_to_Json(const std::string& key, int type, const std::string& value, int level,
+                                      const std::string& array_key, int index)
+{
+    eng::log("update:%s", json_path.c_str());
+    Json::Value root;
+    std::string errors;
+    if (!parseDocument(locate_text(true), true, root, errors)) {
+        eng::log("update_x_to_Json: %s does not parse, nothing changed: %s", json_path.c_str(), errors.c_str());
+        return;
+    }
+
+    Json::Value stored;
+    if (type == 0) {
+        stored = Json::Value(MySelfFunction().stringToNum(value));
+    } else if (type == 1) {
+        stored = Json::Value(value);
+    } else {
+        eng::log("update_x_to_Json: unknown type %d for %s", type, json_path.c_str());
+        return;
+    }
+
+    if (!holdsMembers(root)) {
+        eng::log("update_x_to_Json: the root of %s is not an object", json_path.c_str());
+        return;
+    }
+    if (level == 0) {
+        root[key] = std::move(stored);
+    } else if (level == 1) {
+        Json::Value& array = root[array_key];
+        if (!(array.isNull() || array.isArray()) || index < 0) {
+            eng::log("update_x_to_Json: %s has no array %s with element %d", json_path.c_str(), array_key.c_str(),
+                     index);
+            return;
+        }
+        Json::Value& entry = array[static_cast<Json::ArrayIndex>(index)];
+        if (!holdsMembers(entry)) {
+            eng::log("update_x_to_Json: element %d of %s in %s is not an object", index, array_key.c_str(),
+                     json_path.c_str());
+            return;
+        }
+        entry[key] = std::move(stored);
+    } else {
+        eng::log("update_x_to_Json: unknown level %d for %s", level, json_path.c_str());
+        return;
+    }
+
+    const std::string json_file = writeOneLine(root);
+    const std::string writable = eng::Director::getInstance().getFileUtils().writablePath();
+
+    if (auto slash = json_path.find('/'); slash != std::string::npos) {
+        const std::string dir = writable + json_path.substr(0, slash);
+        if (!eng::FileUtils::isDirectoryExist(dir)) {
+            bool is_ok = eng::FileUtils::createDirectory(dir);
+            eng::log("%s", is_ok ? "is_ok true" : "is_ok false");
+        }
+    }
+
+    // The new text goes beside the old copy and replaces it in one step, so an
+    // interrupted write never leaves half a document behind.
+    if (!eng::FileUtils::writeFileAtomically(writable + json_path, json_file)) {
+        eng::log("open  fail");
+        return;
+    }
+    eng::log("file = fopen(json_path.c_str()");
+    eng::log("json_file.c_str(),json_file.size()");
+    eng::log("fclose(file);");
+}
