@@ -1,0 +1,54 @@
+#include "game/app/TextTishi.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/actions/MoveTo.h"
+#include "engine/core/actions/RemoveSelf.h"
+#include "engine/core/actions/Sequence.h"
+#include "engine/scene/Sprite.h"
+#include "game/data/ReadStaticJson.h"
+
+eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int size, eng::Color3B colour)
+{
+    auto label = eng::Label::createWithTTF(text, "ui/fonts/msyh.ttf", static_cast<float>(size), eng::Size(),
+                                           eng::TextHAlignment::Left, eng::TextVAlignment::Top);
+    if (!label) {
+        return label;
+    }
+    label->setAnchorPoint({0.5f, 0.0f});
+    label->setColor(colour);
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    label->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+    if (!icon_path.empty()) {
+        if (auto icon = eng::Sprite::create(icon_path)) {
+            icon->setScale(0.5f);
+            icon->setAnchorPoint({1.0f, 0.0f});
+            icon->setPosition(0, 8);
+            label->addChild(icon);
+        }
+    }
+    return label;
+}
+
+void TextTishi::tishi_move(eng::Label* label, eng::Vec2 target, float duration)
+{
+    if (label) {
+        label->runAction(eng::Sequence::create(eng::MoveTo::create(duration, target), eng::RemoveSelf::create()));
+    }
+}
+
+void TextTishi::show(eng::Node* parent, int n)
+{
+    if (!parent) {
+        return;
+    }
+    ReadStaticJson texts("txt.json");
+    TextTishi hint;
+    auto label = hint.createTextTishi(texts.select_x_from_Json("txt", 1, 1, "Txt", n), 50, eng::Color3B{240, 42, 16});
+    if (!label) {
+        return;
+    }
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    parent->addChild(label);
+    hint.tishi_move(label.get(), eng::Vec2(visible.width * 0.5f, visible.height * 0.5f + 64000.0f / visible.height),
+                    2.0f);
+}
