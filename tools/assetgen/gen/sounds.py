@@ -132,7 +132,7 @@ def chord_track(beat, chords, beats_each, instrument, tone_index):
 
 def hits(step, pattern, hit):
     """A drum voice on a step grid: 'x' plays `hit(step)`, '.' rests."""
-    return voice(*(hit(step) if c == "x" else rest(step) for c in pattern.replace(" ", "")))
+    return voice(*(hit(step) if c == "x" else rest(step) for c in pattern))
 
 
 def kick(step):
@@ -211,7 +211,7 @@ def city_theme():
             stabs[i] += [(None, 1), (hz(tone), 1)] * 2
     parts = [
         (0.3, track(beat, melody, pluck)),
-        (0.1, track(beat, [(f and f * 2, b) for f, b in melody], soft_pluck)),
+        (0.1, track(beat, [(f * 2 if f else None, b) for f, b in melody], soft_pluck)),
         (0.22, track(beat, bass, pluck)),
         (0.04, hits(beat / 2, "x.xx" * 20, hat)),
     ] + [(0.08, track(beat, tones, chord_stab)) for tones in stabs]
@@ -231,8 +231,9 @@ def fight_theme():
         "A4:1.5 C5:.5 E5:1 A5:1 | G5:1 E5:1 C5:1 E5:1 | F5:1.5 E5:.5 C5:1 A4:1 | B4:1 G#4:1 E4:1 G#4:1 |"
         "D5:1.5 F5:.5 A5:1 F5:1 | C5:1 F5:1 A5:1 C6:1 | B5:1.5 A5:.5 G5:1 D5:1 | E5:2 G#5:1 B5:1"
     )
-    groove = "x... x.x. ", ".. x. .. x. ", "xxxx xxxx"
-    fill = "x... .... ", ".. x. .. .x ", "xx.. ...."
+    # Eighth-note steps of one bar: kick, snare, hi-hat; every fourth bar ends in a tom fill.
+    groove = "x...x.x.", "..x...x.", "xxxxxxxx"
+    fill = "x.......", "..x....x", "xx......"
     kicks, snares, hats, toms = "", "", "", ""
     for bar in range(12):
         k, s, h = fill if bar % 4 == 3 else groove
