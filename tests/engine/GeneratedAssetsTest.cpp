@@ -266,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Sound{"music/hero_skill.mp3", 0.3, 3}, Sound{"music/wall_hit.mp3", 0.1, 1.5},
                       Sound{"music/win.mp3", 0.8, 4}, Sound{"music/lose.mp3", 0.8, 4},
                       Sound{"music/deploy.mp3", 0.1, 1.5}, Sound{"music/coin.mp3", 0.1, 1.5},
-                      Sound{"music/warning.mp3", 0.8, 4}),
+                      Sound{"music/warning.mp3", 0.8, 4}, Sound{"music/bg.mp3", kMusicMin, kMusicMax},
+                      Sound{"music/soldcfg.mp3", 0.1, 1.5}, Sound{"music/UI_Error.mp3", 0.1, 1.5}),
     [](const ::testing::TestParamInfo<Sound>& info) {
         std::string name = info.param.path;
         name = name.substr(name.find('/') + 1);

@@ -252,6 +252,33 @@ def fight_theme():
     return music(parts, 48 * beat, 25)
 
 
+def battle_theme():
+    """The music under a running battle: a steady march, calmer than the battle start."""
+    beat = 60 / 120  # 10 bars of 4/4: 20 s
+    step = beat / 2
+    roots = ["D2", "D2", "A#1", "C2", "D2", "F2", "C2", "A1", "D2", "D2"]
+    ostinato = []
+    for r in roots:
+        f = hz(r)
+        ostinato += [(f * ratio, 0.5) for ratio in (1, 2, 1.4983, 2, 1, 2, 1.4983, 2)]
+    melody = parse_notes(
+        "R:8 |"
+        "D5:2 F5:1 A5:1 | G5:2 F5:1 E5:1 | F5:1.5 E5:.5 D5:1 C5:1 | D5:4 |"
+        "A4:1 D5:1 F5:1 A5:1 | C6:2 A5:2 | G5:1 F5:1 E5:1 C5:1 | D5:4"
+    )
+    kicks = "x...x..." * 10
+    snares = "....x..." * 10
+    hats = "x.x.x.x." * 10
+    parts = [
+        (0.24, track(beat, ostinato, staccato_saw)),
+        (0.18, track(beat, melody, horn)),
+        (0.22, hits(step, kicks, kick)),
+        (0.14, hits(step, snares, snare)),
+        (0.04, hits(step, hats, hat)),
+    ]
+    return music(parts, 40 * beat, 30)
+
+
 # --- effects ---------------------------------------------------------------------------------
 
 
@@ -286,6 +313,22 @@ def effects():
     return {
         "music/UI_Click_Down.mp3": click(1600, 800, -3),
         "music/UI_Click_Up.mp3": click(900, 500, -5),
+        # A card sliding into its loadout slot: a soft whoosh ending in a click.
+        "music/soldcfg.mp3": effect(
+            [
+                (0.6, voice("synth 0.18 pinknoise bandpass 1800 1.5q fade q 0.05 0.18 0.1")),
+                (0.4, voice(rest(0.16), "synth 0.05 sine 1300-900 fade p 0 0.05 0.045")),
+            ],
+            peak_db=-4,
+        ),
+        # A refused action: two low buzzing notes, the second lower.
+        "music/UI_Error.mp3": effect(
+            [
+                (0.5, voice("synth 0.12 square 220 lowpass 1500 fade 0 0.12 0.03")),
+                (0.5, voice(rest(0.14), "synth 0.18 square 165 lowpass 1500 fade 0 0.18 0.05")),
+            ],
+            peak_db=-4,
+        ),
         # Sword clash: inharmonic metal partials ringing over a bright scrape.
         "music/sold_attack_1.mp3": effect(
             [
@@ -402,6 +445,7 @@ def all_sounds():
         "music/login.mp3": login_theme(),
         "music/city.mp3": city_theme(),
         "music/fight.mp3": fight_theme(),
+        "music/bg.mp3": battle_theme(),
     }
     sounds.update(effects())
     return sounds
