@@ -20,6 +20,7 @@ public:
     // Fails (logging the map file and the tile) when a gid belongs to no tileset.
     static RefPtr<TMXLayer> create(TMXLayerInfo info, const std::vector<TMXTilesetInfo>& tilesets, Size tileSize,
                                    const std::string& mapFile);
+    using Node::init;
     bool init(TMXLayerInfo info, const std::vector<TMXTilesetInfo>& tilesets, Size tileSize,
               const std::string& mapFile);
 

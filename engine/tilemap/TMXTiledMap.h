@@ -17,6 +17,7 @@ public:
     // Resolves the file through the search paths. A missing or broken map logs one
     // line naming the file and the fault and yields an empty pointer.
     static RefPtr<TMXTiledMap> create(const std::string& tmxPath);
+    using Node::init;
     bool init(const std::string& tmxPath);
 
     // In tiles.
