@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
+#include "engine/audio/SdlMixerAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -36,6 +37,20 @@ KeyCode keyFromSdl(SDL_Keycode key)
     }
 }
 
+// A real device when asked for and available; otherwise the game runs on with sounds recorded, not played.
+std::unique_ptr<AudioEngine> openAudio(bool wanted)
+{
+    if (!wanted) {
+        return std::make_unique<RecordingAudioEngine>();
+    }
+    // open() starts SDL's audio subsystem itself and stops it again when the engine goes.
+    if (auto engine = SdlMixerAudioEngine::open()) {
+        return engine;
+    }
+    log("platform: no audio device (%s); the game runs without sound", SDL_GetError());
+    return std::make_unique<RecordingAudioEngine>();
+}
+
 } // namespace
 
 int SdlPlatform::run(Application& app, const Options& options)
@@ -54,9 +69,7 @@ int SdlPlatform::run(Application& app, const Options& options)
     });
 
     auto& director = Director::getInstance();
-    if (!options.audio) {
-        director.setAudioEngine(std::make_unique<RecordingAudioEngine>());
-    }
+    director.setAudioEngine(openAudio(options.audio));
     if (!app.applicationDidFinishLaunching()) {
         Director::resetInstance();
         View::setFactory({});
