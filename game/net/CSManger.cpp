@@ -167,3 +167,10 @@ int CSManger::getmsg()
     --running_receivers;
     return received;
 }
+
+int CSManger::closeSocket()
+{
+    const bool open = socket.get_descriptor() != -1;
+    retire();
+    return open ? 0 : -1;
+}

@@ -92,10 +92,16 @@ const ServerSettings& ServerSettings::current()
 {
     auto& settings = currentSettings();
     if (!settings) {
-        const std::string& dir = eng::Director::getInstance().getFileUtils().writablePath();
-        settings = std::make_unique<ServerSettings>(load(dir + kFileName));
+        return reload();
     }
     return *settings;
+}
+
+const ServerSettings& ServerSettings::reload()
+{
+    const std::string& dir = eng::Director::getInstance().getFileUtils().writablePath();
+    currentSettings() = std::make_unique<ServerSettings>(load(dir + kFileName));
+    return *currentSettings();
 }
 
 void ServerSettings::set_current(const ServerSettings& settings)

@@ -22,5 +22,7 @@ public:
 
     // The settings of this run: loaded from the writable directory on first use.
     static const ServerSettings& current();
+    // Reads the writable directory's file again.
+    static const ServerSettings& reload();
     static void set_current(const ServerSettings& settings);
 };
