@@ -148,8 +148,8 @@ TEST_F(Transport, ClosedPortGetsThreeAttemptsWithTheirLogLinesAndNoThread)
         }
     }
     const std::string refused = "connect 127.0.0.1:" + std::to_string(closed.port()) + ": Connection refused";
-    EXPECT_EQ(attempts, (std::vector<std::string>{refused, "connect times:0", refused, "connect times:1", refused,
-                                                  "false"}));
+    EXPECT_EQ(attempts,
+              (std::vector<std::string>{refused, "connect times:0", refused, "connect times:1", refused, "false"}));
     EXPECT_EQ(manager->sendmsg("09170,1,-1,2,,"), -1);
 }
 

@@ -19,9 +19,9 @@ TEST(FromServerMsgSplit, DropsOneLeadingSeparatorAndEndsAFieldAtEverySeparator)
         Fields expected;
     };
     const Case cases[] = {
-        {"1,2,3", ',', {"1", "2", "3"}},  {",1,2", ',', {"1", "2"}},         {"1,,2", ',', {"1", "", "2"}},
-        {"1,2,", ',', {"1", "2", ""}},    {"", ',', {""}},                   {"|a|b", '|', {"a", "b"}},
-        {"a|b", '|', {"a", "b"}},         {"||a", '|', {"", "a"}},           {"|", '|', {""}},
+        {"1,2,3", ',', {"1", "2", "3"}},    {",1,2", ',', {"1", "2"}}, {"1,,2", ',', {"1", "", "2"}},
+        {"1,2,", ',', {"1", "2", ""}},      {"", ',', {""}},           {"|a|b", '|', {"a", "b"}},
+        {"a|b", '|', {"a", "b"}},           {"||a", '|', {"", "a"}},   {"|", '|', {""}},
         {"x,server", ',', {"x", "server"}},
     };
     for (const Case& c : cases) {
@@ -36,8 +36,16 @@ TEST(FromServerMsgNumbers, ReadTheLeadingIntegerAndClampToInt)
         const char* text;
         int expected;
     };
-    const Case cases[] = {{"12", 12},   {"12ab", 12}, {"-1", -1}, {" 7", 7},           {"ok", 0},
-                          {"", 0},      {"-", 0},     {"1.9", 1}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+    const Case cases[] = {{"12", 12},
+                          {"12ab", 12},
+                          {"-1", -1},
+                          {" 7", 7},
+                          {"ok", 0},
+                          {"", 0},
+                          {"-", 0},
+                          {"1.9", 1},
+                          {"99999999999", INT_MAX},
+                          {"-99999999999", INT_MIN}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FromServerMsg::to_int(c.text), c.expected);

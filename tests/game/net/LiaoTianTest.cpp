@@ -38,10 +38,10 @@ TEST_F(LiaoTianRecord, PictureNumberIsOneToFourDigits)
         const char* text;
         bool accepted;
     };
-    const Case cases[] = {{"0", true},         {"7", true},       {"0042", true},  {"9999", true},
-                          {"", false},         {"12345", false},  {"-1", false},   {"+1", false},
-                          {"1.5", false},      {"../x", false},   {"1/../../a", false}, {"/etc/passwd", false},
-                          {" 1", false},       {"1 ", false},     {"a1", false},   {"%2e%2e", false}};
+    const Case cases[] = {{"0", true},    {"7", true},      {"0042", true},       {"9999", true},
+                          {"", false},    {"12345", false}, {"-1", false},        {"+1", false},
+                          {"1.5", false}, {"../x", false},  {"1/../../a", false}, {"/etc/passwd", false},
+                          {" 1", false},  {"1 ", false},    {"a1", false},        {"%2e%2e", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(LiaoTian::is_picture_number(c.text), c.accepted);
@@ -93,17 +93,14 @@ TEST_F(LiaoTianRecord, MissingFieldsOrABadPictureDropTheRecordWithALogLine)
 {
     struct Case {
         const char* what;
-        size_t keep;     // fields kept from the front
-        int badPicture;  // index of a picture field made hostile, -1 none
+        size_t keep;    // fields kept from the front
+        int badPicture; // index of a picture field made hostile, -1 none
         const char* line;
     };
     const Case cases[] = {
-        {"eight fields", 8, -1, "8 payload fields, 9 needed"},
-        {"no fields", 0, -1, "0 payload fields, 9 needed"},
-        {"sender picture", 9, 3, "not a picture number"},
-        {"sender frame", 9, 4, "not a picture number"},
-        {"other picture", 9, 5, "not a picture number"},
-        {"other frame", 9, 6, "not a picture number"},
+        {"eight fields", 8, -1, "8 payload fields, 9 needed"}, {"no fields", 0, -1, "0 payload fields, 9 needed"},
+        {"sender picture", 9, 3, "not a picture number"},      {"sender frame", 9, 4, "not a picture number"},
+        {"other picture", 9, 5, "not a picture number"},       {"other frame", 9, 6, "not a picture number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

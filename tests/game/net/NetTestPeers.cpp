@@ -221,10 +221,11 @@ SilentPort::~SilentPort()
 
 ServerThread::ServerThread(lbserver::ServerOptions options, lbserver::ServerRules rules)
 {
-    server_ = std::make_unique<lbserver::GameServer>(std::move(options), std::move(rules), [this](const std::string& line) {
-        std::lock_guard lock(logMutex_);
-        log_.push_back(line);
-    });
+    server_ =
+        std::make_unique<lbserver::GameServer>(std::move(options), std::move(rules), [this](const std::string& line) {
+            std::lock_guard lock(logMutex_);
+            log_.push_back(line);
+        });
     ok_ = server_->open(error_);
     if (ok_) {
         thread_ = std::thread([this] { server_->run(); });

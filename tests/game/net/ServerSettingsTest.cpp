@@ -61,8 +61,8 @@ TEST_F(Settings, InvalidValuesAreLoggedAndKeepTheDefault)
 
 TEST_F(Settings, CurrentSettingsComeFromTheWritableDirectory)
 {
-    ASSERT_TRUE(eng::FileUtils::writeFileAtomically(writableDir() + ServerSettings::kFileName,
-                                                    R"({"server_port": 7100})"));
+    ASSERT_TRUE(
+        eng::FileUtils::writeFileAtomically(writableDir() + ServerSettings::kFileName, R"({"server_port": 7100})"));
     EXPECT_EQ(ServerSettings::reload().server_port, 7100);
     EXPECT_EQ(ServerSettings::current().server_port, 7100);
     EXPECT_EQ(ServerSettings::current().server_address, "127.0.0.1");
