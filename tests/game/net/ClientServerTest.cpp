@@ -1,0 +1,143 @@
+#include "engine/base/RefString.h"
+#include "engine/core/Director.h"
+#include "engine/core/NotificationCenter.h"
+#include "game/net/CSManger.h"
+#include "game/net/Msg.h"
+#include "game/net/socketMsgManger.h"
+#include "tests/game/net/NetTestPeers.h"
+#include "tests/support/HeadlessTest.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The game's own network code against the reference server.
+class ClientAndServer : public eng::testing::HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        socketMsgManger::liaoTian_vector.clear();
+        auto& center = eng::Director::getInstance().getNotificationCenter();
+        center.addObserver(this, "to_LayerResultFromServer", [this](eng::Ref* payload) {
+            replies.push_back(dynamic_cast<eng::RefString*>(payload)->getString());
+        });
+        center.addObserver(this, "to_LayerBuyRmb", [this](eng::Ref* payload) {
+            topUps.push_back(dynamic_cast<eng::RefString*>(payload)->getString());
+        });
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        dispatcher.reset();
+        server.reset();
+        socketMsgManger::liaoTian_vector.clear();
+        HeadlessTest::TearDown();
+    }
+
+    void startAll(const std::function<void(lbserver::ServerOptions&)>& change = {})
+    {
+        auto options = nettest::ServerThread::testOptions(dir.path("server.db"));
+        if (change) {
+            change(options);
+        }
+        server = std::make_unique<nettest::ServerThread>(options);
+        ASSERT_TRUE(server->ok()) << server->error();
+        dispatcher = socketMsgManger::create();
+        manager = CSManger::create();
+        ServerSettings settings;
+        settings.server_port = server->port();
+        manager->set_settings(settings);
+        manager->set_msg_manger(dispatcher);
+        ASSERT_TRUE(manager->start());
+    }
+
+    // What a screen does: build, send, remember the number.
+    int send(int type, int p1, int p2, const std::string& s1, const std::string& s2)
+    {
+        Msg msg(type, p1, p2, s1, s2);
+        EXPECT_GT(manager->sendmsg(msg.createMsg()), 0);
+        return Msg::get_msgNum();
+    }
+
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            stepFrames(1);
+            if (condition()) {
+                return true;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    nettest::TempDir dir;
+    std::unique_ptr<nettest::ServerThread> server;
+    eng::RefPtr<socketMsgManger> dispatcher;
+    eng::RefPtr<CSManger> manager;
+    std::vector<std::string> replies;
+    std::vector<std::string> topUps;
+};
+
+TEST_F(ClientAndServer, ReplyReachesTheWaitingOverlayWithTheRequestNumber)
+{
+    startAll();
+    const int number = send(11, -1, -1, "1.0.0", "");
+    ASSERT_TRUE(waitFor([&] { return !replies.empty(); }));
+    EXPECT_EQ(replies[0], "11," + std::to_string(number) + ",0,server");
+}
+
+TEST_F(ClientAndServer, TopUpPushReachesThePremiumShop)
+{
+    startAll();
+    const int number = send(13, 3, 1, "", "");
+    ASSERT_TRUE(waitFor([&] { return !topUps.empty(); }));
+    EXPECT_EQ(topUps[0], "16," + std::to_string(number) + ",300,server");
+}
+
+TEST_F(ClientAndServer, ChatRecordWhileTheChatIsClosedIsStored)
+{
+    startAll();
+    send(14, 0, -1, "emma", "pw,pw");
+    send(7, -1, -1, "hello", "");
+    ASSERT_TRUE(waitFor([&] { return !socketMsgManger::liaoTian_vector.empty(); }));
+    const LiaoTian& record = socketMsgManger::liaoTian_vector[0];
+    EXPECT_EQ(record.get_from_who_name(), "emma");
+    EXPECT_EQ(record.get_conten_s(), "hello");
+    EXPECT_EQ(record.get_to_who_id(), "-1");
+    EXPECT_EQ(record.get_sender_touxiang_path(), "TouXiang/touXiang0.png");
+}
+
+TEST_F(ClientAndServer, ChatPictureThatLeavesItsFolderIsRefused)
+{
+    startAll([](auto& o) { o.malformed = true; });
+    send(7, -1, -1, "hello", "");
+    ASSERT_TRUE(waitFor([&] { return logged("chat record dropped"); }));
+    EXPECT_TRUE(logged("\"../../../../etc/hosts\" is not a picture number"));
+    EXPECT_TRUE(socketMsgManger::liaoTian_vector.empty());
+}
+
+TEST_F(ClientAndServer, ReceiveThreadAnswersTheHeartbeatSoTheServerKeepsTheClient)
+{
+    startAll([](auto& o) {
+        o.heartbeat_seconds = 0.05;
+        o.heartbeat_misses = 3;
+    });
+    // Well past three silent periods: only the answers keep the connection.
+    for (int i = 0; i < 60; ++i) {
+        stepFrames(1);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(server->logged("silent for"));
+    const int number = send(11, -1, -1, "0.1", "");
+    ASSERT_TRUE(waitFor([&] { return !replies.empty(); }));
+    EXPECT_EQ(replies.back(), "11," + std::to_string(number) + ",2||1.0.0,server");
+}
+
+} // namespace

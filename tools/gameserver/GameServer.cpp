@@ -1,0 +1,863 @@
+#include "tools/gameserver/GameServer.h"
+
+#include "tools/gameserver/PasswordHash.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace lbserver {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPartialTimeout{1000};
+constexpr std::chrono::milliseconds kLeastSplitGap{20};
+constexpr std::chrono::milliseconds kLongestSleep{1000};
+constexpr const char* kHeartbeat = "?";
+constexpr const char* kAccountAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::string header(const std::string& type, int num, long long status)
+{
+    return type + "," + std::to_string(num) + "," + std::to_string(status);
+}
+
+std::string header(int type, int num, long long status)
+{
+    return header(std::to_string(type), num, status);
+}
+
+template <typename... Fields> std::string fields(const Fields&... values)
+{
+    std::string out;
+    auto add = [&out](const auto& value) {
+        out += '|';
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>) {
+            out += std::to_string(value);
+        } else {
+            out += value;
+        }
+    };
+    (add(values), ...);
+    return out;
+}
+
+// Two bytes in a row with the high bit set: a multi-byte character.
+bool hasWideCharacter(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0x80) && (static_cast<unsigned char>(text[i + 1]) & 0x80)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool onlyAccountCharacters(const std::string& text)
+{
+    return text.find_first_not_of(kAccountAlphabet) == std::string::npos;
+}
+
+bool isDecimal(const std::string& text, size_t maxDigits)
+{
+    return !text.empty() && text.size() <= maxDigits &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string printable(const std::string& text)
+{
+    constexpr size_t kShown = 200;
+    std::string out;
+    for (unsigned char c : text.substr(0, kShown)) {
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    if (text.size() > kShown) {
+        out += "...";
+    }
+    return out;
+}
+
+} // namespace
+
+GameServer::GameServer(ServerOptions options, ServerRules rules, LogSink log)
+    : options_(std::move(options)), rules_(std::move(rules)), log_(std::move(log)),
+      random_(options_.seed != 0 ? options_.seed : std::random_device{}())
+{
+}
+
+GameServer::~GameServer()
+{
+    for (auto& [fd, client] : clients_) {
+        ::close(fd);
+    }
+    for (int fd : {listener_, wakeRead_, wakeWrite_}) {
+        if (fd != -1) {
+            ::close(fd);
+        }
+    }
+}
+
+void GameServer::info(const std::string& line) const
+{
+    if (!options_.quiet) {
+        error(line);
+    }
+}
+
+void GameServer::error(const std::string& line) const
+{
+    if (log_) {
+        log_(line);
+    } else {
+        std::fprintf(stderr, "lanebattle-server: %s\n", line.c_str());
+    }
+}
+
+bool GameServer::open(std::string& why)
+{
+    if (!db_.open(options_.db_path, why)) {
+        return false;
+    }
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        why = std::string("cannot make the wake-up pipe: ") + std::strerror(errno);
+        return false;
+    }
+    wakeRead_ = pipeFds[0];
+    wakeWrite_ = pipeFds[1];
+
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener_ == -1) {
+        why = std::string("cannot open a socket: ") + std::strerror(errno);
+        return false;
+    }
+    int reuse = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(options_.port));
+    if (::inet_pton(AF_INET, options_.address.c_str(), &address.sin_addr) != 1) {
+        why = "not an IPv4 address: " + options_.address;
+        return false;
+    }
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 64) != 0) {
+        why =
+            "cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + std::strerror(errno);
+        return false;
+    }
+    socklen_t size = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    info("listening on " + options_.address + ":" + std::to_string(port_));
+    return true;
+}
+
+void GameServer::stop()
+{
+    stopping_ = true;
+    if (wakeWrite_ != -1) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1);
+    }
+}
+
+std::chrono::milliseconds GameServer::gap() const
+{
+    std::chrono::milliseconds gap{options_.gap_ms};
+    return options_.split ? std::max(gap, kLeastSplitGap) : gap;
+}
+
+void GameServer::run()
+{
+    std::vector<pollfd> fds;
+    std::vector<int> order;
+    while (!stopping_) {
+        auto now = Clock::now();
+        auto wake = now + kLongestSleep;
+        fds.clear();
+        order.clear();
+        fds.push_back({wakeRead_, POLLIN, 0});
+        fds.push_back({listener_, POLLIN, 0});
+        for (auto& [fd, client] : clients_) {
+            short events = POLLIN;
+            if (!client.writing.empty()) {
+                events |= POLLOUT;
+            }
+            fds.push_back({fd, events, 0});
+            order.push_back(fd);
+            wake = std::min(wake, nextWake(client, now));
+        }
+        auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+        int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(waitMs, 0, 1000)));
+        if (ready < 0 && errno != EINTR) {
+            error(std::string("poll failed: ") + std::strerror(errno));
+            return;
+        }
+        now = Clock::now();
+        if (fds[0].revents & POLLIN) {
+            char drain[64];
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {
+            }
+        }
+        if (stopping_) {
+            break;
+        }
+        if (fds[1].revents & POLLIN) {
+            acceptClients(now);
+        }
+        for (size_t i = 0; i < order.size(); ++i) {
+            auto it = clients_.find(order[i]);
+            if (it == clients_.end()) {
+                continue;
+            }
+            Client& client = it->second;
+            short revents = fds[i + 2].revents;
+            if (!client.closed && (revents & (POLLIN | POLLHUP | POLLERR))) {
+                readClient(client, now);
+            }
+            if (!client.closed) {
+                tick(client, now);
+            }
+            if (!client.closed) {
+                writeClient(client, now);
+            }
+        }
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            it = it->second.closed ? clients_.erase(it) : std::next(it);
+        }
+    }
+    info("stopped");
+}
+
+GameServer::Clock::time_point GameServer::nextWake(const Client& client, Clock::time_point now) const
+{
+    auto wake = now + kLongestSleep;
+    if (!client.queue.empty() && client.writing.empty()) {
+        wake = std::min(wake, std::max(client.queue.front().due, client.lastSend + gap()));
+    }
+    if (options_.heartbeat_seconds > 0) {
+        auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.heartbeat_seconds));
+        wake = std::min(wake, client.nextHeartbeat);
+        wake = std::min(wake, client.lastHeard + period * options_.heartbeat_misses);
+    }
+    if (client.partialSince) {
+        wake = std::min(wake, *client.partialSince + kPartialTimeout);
+    }
+    return wake;
+}
+
+void GameServer::acceptClients(Clock::time_point now)
+{
+    for (int accepted = 0; accepted < 64; ++accepted) {
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd == -1) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                error(std::string("accept failed: ") + std::strerror(errno));
+            }
+            return;
+        }
+        if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
+            error("too many clients; refusing one");
+            ::close(fd);
+            continue;
+        }
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+        Client client;
+        client.fd = fd;
+        client.peer = std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
+        client.lastHeard = now;
+        client.lastSend = now - gap();
+        client.nextHeartbeat = now + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(options_.heartbeat_seconds));
+        info("client " + client.peer + " connected");
+        clients_.emplace(fd, std::move(client));
+    }
+}
+
+void GameServer::closeClient(Client& client, const std::string& why)
+{
+    if (client.closed) {
+        return;
+    }
+    info("client " + client.peer + " closed: " + why);
+    ::close(client.fd);
+    client.closed = true;
+}
+
+void GameServer::readClient(Client& client, Clock::time_point now)
+{
+    char buffer[4096];
+    for (int reads = 0; reads < 16; ++reads) {
+        ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+        if (n == 0) {
+            closeClient(client, "the client went away");
+            return;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                closeClient(client, std::string("receive failed: ") + std::strerror(errno));
+            }
+            break;
+        }
+        client.lastHeard = now;
+        client.stream.append(std::string_view(buffer, static_cast<size_t>(n)));
+        if (client.stream.pending() > RequestStream::kMaxBuffered) {
+            closeClient(client, "sent too much without a whole request");
+            return;
+        }
+    }
+    for (auto& item : client.stream.take()) {
+        switch (item.kind) {
+        case RequestStream::Item::Kind::HeartbeatAnswer: break;
+        case RequestStream::Item::Kind::Malformed:
+            error("client " + client.peer + " sent a malformed text: " + printable(item.text));
+            break;
+        case RequestStream::Item::Kind::Request:
+            info("client " + client.peer + " request: " + printable(item.text));
+            handle(client, item.request);
+            break;
+        }
+        if (client.closed) {
+            return;
+        }
+    }
+    if (client.stream.pending() == 0) {
+        client.partialSince.reset();
+    } else if (!client.partialSince) {
+        client.partialSince = now;
+    }
+}
+
+void GameServer::tick(Client& client, Clock::time_point now)
+{
+    if (client.partialSince && now - *client.partialSince >= kPartialTimeout) {
+        for (auto& item : client.stream.flush()) {
+            error("client " + client.peer + " left an incomplete text: " + printable(item.text));
+        }
+        client.partialSince.reset();
+    }
+    if (options_.heartbeat_seconds <= 0) {
+        return;
+    }
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.heartbeat_seconds));
+    if (now - client.lastHeard >= period * options_.heartbeat_misses) {
+        closeClient(client, "silent for " + std::to_string(options_.heartbeat_misses) + " heartbeat periods");
+        return;
+    }
+    if (now >= client.nextHeartbeat) {
+        bool waiting =
+            std::any_of(client.queue.begin(), client.queue.end(), [](const Outgoing& o) { return o.heartbeat; });
+        if (!waiting) {
+            client.queue.push_back({kHeartbeat, now, true, false});
+        }
+        client.nextHeartbeat = now + period;
+    }
+}
+
+void GameServer::writeClient(Client& client, Clock::time_point now)
+{
+    for (int sends = 0; sends < 64; ++sends) {
+        if (!client.writing.empty()) {
+            ssize_t n = ::send(client.fd, client.writing.data(), client.writing.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                    return;
+                }
+                closeClient(client, std::string("send failed: ") + std::strerror(errno));
+                return;
+            }
+            client.writing.erase(0, static_cast<size_t>(n));
+            if (!client.writing.empty()) {
+                return;
+            }
+            client.lastSend = now;
+            client.repliesSent += client.writingReplies;
+            client.writingReplies = 0;
+            if (options_.close_after > 0 && client.repliesSent >= options_.close_after) {
+                closeClient(client, "--close-after " + std::to_string(options_.close_after) + " replies");
+                return;
+            }
+        }
+        if (client.queue.empty()) {
+            if (client.closeWhenFlushed) {
+                closeClient(client, "the player left");
+            }
+            return;
+        }
+        if (client.queue.front().due > now || now < client.lastSend + gap()) {
+            return;
+        }
+        // One message per send; with --merge every reply that is due goes out together.
+        do {
+            Outgoing next = std::move(client.queue.front());
+            client.queue.pop_front();
+            client.writing += next.text;
+            client.writingReplies += next.endsReply ? 1 : 0;
+            if (next.heartbeat || !options_.merge) {
+                break;
+            }
+        } while (!client.queue.empty() && !client.queue.front().heartbeat && client.queue.front().due <= now);
+    }
+}
+
+void GameServer::queueReply(Client& client, std::string text, bool isChatPush)
+{
+    ++client.repliesMade;
+    if (options_.drop_every > 0 && client.repliesMade % options_.drop_every == 0) {
+        info("dropping reply " + std::to_string(client.repliesMade) + " to " + client.peer + " (--drop-every)");
+        return;
+    }
+    if (options_.malformed) {
+        text = malform(text, isChatPush);
+    }
+    auto due = Clock::now() + std::chrono::milliseconds(options_.delay_ms);
+    if (options_.split && text.size() >= 2) {
+        size_t half = text.size() / 2;
+        client.queue.push_back({text.substr(0, half), due, false, false});
+        client.queue.push_back({text.substr(half), due, false, true});
+        return;
+    }
+    client.queue.push_back({std::move(text), due, false, true});
+}
+
+std::string GameServer::malform(const std::string& text, bool isChatPush) const
+{
+    if (isChatPush) {
+        // The sender picture (f3) becomes a path out of the picture folder.
+        std::vector<size_t> bars;
+        for (size_t i = text.find('|'); i != std::string::npos; i = text.find('|', i + 1)) {
+            bars.push_back(i);
+        }
+        if (bars.size() >= 5) {
+            return text.substr(0, bars[3] + 1) + "../../../../etc/hosts" + text.substr(bars[4]);
+        }
+        return text;
+    }
+    // Only the type and the request number are left.
+    size_t first = text.find(',');
+    size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+    size_t bar = text.find('|');
+    return text.substr(0, std::min(second, bar));
+}
+
+void GameServer::pushToPlayer(int player, const std::string& text, bool isChatPush)
+{
+    for (auto& [fd, client] : clients_) {
+        if (!client.closed && client.player == player) {
+            queueReply(client, text, isChatPush);
+        }
+    }
+}
+
+std::optional<int> GameServer::playerOf(Client& client)
+{
+    if (client.player != 0) {
+        return client.player;
+    }
+    std::optional<int> made = db_.createPlayer(rules_);
+    if (!made) {
+        error("cannot create a player for " + client.peer);
+        return std::nullopt;
+    }
+    client.player = *made;
+    info("client " + client.peer + " is guest player " + std::to_string(client.player));
+    return made;
+}
+
+void GameServer::bindPlayer(Client& client, int player)
+{
+    client.player = player;
+    // Private messages that came while the player had no connection.
+    for (const ChatRow& row : db_.undeliveredFor(player)) {
+        queueReply(client, chatPush(0, row), true);
+        db_.markDelivered(row.id);
+    }
+}
+
+std::string GameServer::chatPush(int num, const ChatRow& row)
+{
+    PlayerRow sender = db_.player(row.from_id).value_or(PlayerRow{});
+    std::optional<PlayerRow> other = row.to_id == -1 ? std::nullopt : db_.player(row.to_id);
+    return header("7", num, 0) + fields(row.from_id, row.to_id, row.text, sender.picture, sender.frame,
+                                        other ? other->picture : 0, other ? other->frame : 0, sender.shownName(),
+                                        row.time);
+}
+
+std::string GameServer::randomName()
+{
+    static const char* const syllables[] = {"ka", "ri",  "mo", "ta", "shi", "ren", "lu",  "fei",
+                                            "an", "jin", "bo", "xi", "yan", "hu",  "lan", "qi"};
+    constexpr size_t count = sizeof syllables / sizeof syllables[0];
+    std::uniform_int_distribution<size_t> pick(0, count - 1);
+    std::uniform_int_distribution<int> length(2, 3);
+    std::string name;
+    for (int i = length(random_); i > 0; --i) {
+        name += syllables[pick(random_)];
+    }
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+void GameServer::handle(Client& client, const Request& request)
+{
+    switch (request.type) {
+    case 3: onHeroContract(client, request); break;
+    case 7: onChat(client, request); break;
+    case 8: onRanking(client, request); break;
+    case 9: onShopOpening(client, request); break;
+    case 10: onBuy(client, request, Balance::Gold, rules_.rmbPreOneGolds, rules_.oneGolds, -1); break;
+    case 11: onVersion(client, request); break;
+    case 12: onOfferList(client, request); break;
+    case 13: onTopUp(client, request); break;
+    case 14: onRegister(client, request); break;
+    case 19: onBuy(client, request, Balance::Huoli, rules_.rmbPreOneHuoli, rules_.oneHuoli, rules_.maxHuoli); break;
+    case 21: onRename(client, request); break;
+    case 22: onPicture(client, request); break;
+    case 23: onRandomNames(client, request); break;
+    case 99: onLeave(client, request); break;
+    default: error("client " + client.peer + " sent unknown request type " + std::to_string(request.type)); break;
+    }
+}
+
+void GameServer::onHeroContract(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    const int currency = r.p2;
+    const bool valid = (currency == 0 || currency == 1) && isDecimal(r.s1, 2) && isDecimal(r.s2, 2);
+    const int days = valid ? std::stoi(r.s1) : 0;
+    const int hero = valid ? std::stoi(r.s2) : -1;
+    if (!valid || days < 1 || days > kMaxContractDays || hero > kMaxHeroIndex) {
+        queueReply(client, header(3, r.num, 2));
+        return;
+    }
+    const long long cost = static_cast<long long>(days) * (currency == 0 ? rules_.goldsPreday : rules_.rmbPreday);
+    auto result = db_.heroContract(*player, currency == 0 ? Balance::Gold : Balance::Rmb, cost, hero, days);
+    switch (result.outcome) {
+    case Outcome::Done:
+        queueReply(client, header(3, r.num, 0) + fields(currency, result.balance, result.days, cost));
+        break;
+    case Outcome::NotEnough: queueReply(client, header(3, r.num, 1) + fields(currency)); break;
+    default: error("hero contract failed for player " + std::to_string(*player)); break;
+    }
+}
+
+void GameServer::onChat(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    // The answer's first field is 70: the game takes a message beginning with 7 for a chat record.
+    const std::string type = "70";
+    if (r.s1.empty()) {
+        queueReply(client, header(type, r.num, 0));
+        return;
+    }
+    if (r.s1.size() > kMaxChatBytes) {
+        queueReply(client, header(type, r.num, 2));
+        return;
+    }
+    if (r.s1.find('|') != std::string::npos) {
+        queueReply(client, header(type, r.num, 4));
+        return;
+    }
+    const int to = r.p2;
+    if (to != -1 && (to < 1 || !db_.playerExists(to))) {
+        queueReply(client, header(type, r.num, 3));
+        return;
+    }
+    ChatRow row{0, *player, to, r.s1, static_cast<std::int64_t>(std::time(nullptr))};
+    bool online = to == -1 || std::any_of(clients_.begin(), clients_.end(), [&](const auto& entry) {
+                      return !entry.second.closed && entry.second.player == to;
+                  });
+    auto id = db_.addChat(row, online);
+    if (!id) {
+        error("cannot store a chat message of player " + std::to_string(*player));
+        return;
+    }
+    row.id = *id;
+    queueReply(client, header(type, r.num, 1));
+    const std::string push = chatPush(r.num, row);
+    if (to == -1) {
+        for (auto& [fd, other] : clients_) {
+            if (!other.closed) {
+                queueReply(other, push, true);
+            }
+        }
+    } else {
+        pushToPlayer(to, push, true);
+    }
+}
+
+void GameServer::onRanking(Client& client, const Request& r)
+{
+    if (r.p2 == 0) {
+        std::string text = header(8, r.num, 0);
+        for (const auto& title : rules_.rankingTitles) {
+            text += fields(title);
+        }
+        queueReply(client, text);
+        return;
+    }
+    if (r.p2 < 1 || r.p2 > static_cast<int>(rules_.rankingTitles.size()) || r.p2 > 3) {
+        queueReply(client, header(8, r.num, 2));
+        return;
+    }
+    if (r.s1 == "999") {
+        auto player = playerOf(client);
+        auto position = player ? db_.rankOf(r.p2, *player) : std::nullopt;
+        if (!position) {
+            error("no ranking position for " + client.peer);
+            return;
+        }
+        queueReply(client, header(8, r.num, 999) + fields(*position));
+        return;
+    }
+    std::string text = header(8, r.num, 1);
+    for (const RankRow& row : db_.ranking(r.p2, kRankingRows)) {
+        text += fields(row.rank, row.name, row.chapter, row.level);
+    }
+    queueReply(client, text);
+}
+
+void GameServer::onShopOpening(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    auto row = player ? db_.player(*player) : std::nullopt;
+    if (!row) {
+        return;
+    }
+    if (r.p2 != 2) {
+        queueReply(client, header(9, r.num, 1));
+        return;
+    }
+    queueReply(client, header(9, r.num, 2) + fields(row->rmb));
+}
+
+void GameServer::onBuy(Client& client, const Request& r, Balance gain, int unitPrice, int unitAmount, int cap)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    const int units = r.p2;
+    if (units < 1 || units > rules_.maxPurchaseUnits) {
+        queueReply(client, header(r.type, r.num, 2));
+        return;
+    }
+    auto result = db_.exchange(*player, Balance::Rmb, static_cast<std::int64_t>(units) * unitPrice, gain,
+                               static_cast<std::int64_t>(units) * unitAmount, cap);
+    switch (result.outcome) {
+    case Outcome::Done:
+        queueReply(client, header(r.type, r.num, 1) + fields(result.gained_balance, result.paid_balance));
+        break;
+    case Outcome::NotEnough: queueReply(client, header(r.type, r.num, 0)); break;
+    case Outcome::OverCap: queueReply(client, header(r.type, r.num, 2)); break;
+    case Outcome::Failed:
+        error("purchase failed for player " + std::to_string(*player));
+        queueReply(client, header(r.type, r.num, 3));
+        break;
+    }
+}
+
+void GameServer::onVersion(Client& client, const Request& r)
+{
+    if (r.s1 != options_.version) {
+        queueReply(client, header(11, r.num, 2) + fields(options_.notice, options_.version));
+    } else if (!options_.notice.empty()) {
+        queueReply(client, header(11, r.num, 1) + fields(options_.notice));
+    } else {
+        queueReply(client, header(11, r.num, 0));
+    }
+}
+
+void GameServer::onOfferList(Client& client, const Request& r)
+{
+    std::string text = header(12, r.num, 0);
+    for (const Offer& offer : rules_.offers) {
+        text += fields(offer.key, offer.picture, offer.amount, offer.price);
+    }
+    queueReply(client, text);
+}
+
+void GameServer::onTopUp(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    if (r.p2 < 0 || r.p2 >= static_cast<int>(rules_.offers.size())) {
+        queueReply(client, header("16", r.num, -2));
+        return;
+    }
+    const Offer& offer = rules_.offers[static_cast<size_t>(r.p2)];
+    auto balance = db_.topUp(*player, offer.key, offer.amount, static_cast<std::int64_t>(std::time(nullptr)));
+    if (!balance) {
+        error("top-up failed for player " + std::to_string(*player));
+        queueReply(client, header("16", r.num, -3));
+        return;
+    }
+    info("player " + std::to_string(*player) + " topped up " + std::to_string(offer.amount));
+    pushToPlayer(*player, header("16", r.num, offer.amount), false);
+}
+
+void GameServer::onRegister(Client& client, const Request& r)
+{
+    const std::string& account = r.s1;
+    const size_t comma = r.s2.find(',');
+    const std::string password = r.s2.substr(0, comma);
+    const std::string repeated = comma == std::string::npos ? std::string() : r.s2.substr(comma + 1);
+    int status = 0;
+    if (comma == std::string::npos || password != repeated) {
+        status = 1;
+    } else if (hasWideCharacter(account)) {
+        status = 2;
+    } else if (hasWideCharacter(password)) {
+        status = 3;
+    } else if (account.empty() || password.empty()) {
+        status = 6;
+    } else if (!onlyAccountCharacters(account) || account.size() > kMaxAccountBytes) {
+        status = 4;
+    } else if (!onlyAccountCharacters(password) || password.size() > kMaxPasswordBytes) {
+        status = 5;
+    }
+    if (status != 0) {
+        queueReply(client, header(14, r.num, status));
+        return;
+    }
+    if (auto existing = db_.findAccount(account)) {
+        // A known account with its own password signs this connection in.
+        if (!PasswordHash::verify(password, existing->password_hash)) {
+            queueReply(client, header(14, r.num, 7));
+            return;
+        }
+        auto row = db_.player(existing->player_id);
+        if (!row) {
+            return;
+        }
+        queueReply(client, header(14, r.num, 0) + fields(row->shownName()));
+        bindPlayer(client, row->id);
+        return;
+    }
+    std::optional<int> player = client.player != 0 ? std::optional<int>(client.player) : playerOf(client);
+    auto row = player ? db_.player(*player) : std::nullopt;
+    if (row && !row->account.empty()) {
+        // This connection already holds an account: the new one gets its own player.
+        player = db_.createPlayer(rules_);
+        row = player ? db_.player(*player) : std::nullopt;
+    }
+    if (!row) {
+        return;
+    }
+    std::string name = row->name;
+    if (name == GameDatabase::kDefaultName) {
+        name = db_.nameTaken(account, row->id) ? account + "_" + std::to_string(row->id) : account;
+    }
+    const std::string record = PasswordHash::make(password, options_.pbkdf2_iterations);
+    if (record.empty() || !db_.setAccount(row->id, account, record, name)) {
+        error("cannot store account " + account);
+        return;
+    }
+    info("account " + account + " registered as player " + std::to_string(row->id));
+    queueReply(client, header(14, r.num, 0) + fields(name));
+    bindPlayer(client, row->id);
+}
+
+void GameServer::onRename(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    const std::string& name = r.s1;
+    const bool forbidden = name == GameDatabase::kDefaultName ||
+                           std::any_of(name.begin(), name.end(),
+                                       [](unsigned char c) { return c < 0x20 || c == 0x7f || c == ',' || c == '|'; });
+    int status = -1;
+    if (name.empty()) {
+        status = 2;
+    } else if (name.size() > kMaxNameBytes) {
+        status = 3;
+    } else if (forbidden) {
+        status = 5;
+    } else if (db_.nameTaken(name, *player)) {
+        status = 4;
+    }
+    if (status != -1) {
+        queueReply(client, header(21, r.num, status));
+        return;
+    }
+    auto result = db_.rename(*player, name, rules_.renameRmb);
+    switch (result.outcome) {
+    case Outcome::Done: queueReply(client, header(21, r.num, 0) + fields(result.rmb)); break;
+    case Outcome::NotEnough: queueReply(client, header(21, r.num, 1)); break;
+    default: error("rename failed for player " + std::to_string(*player)); break;
+    }
+}
+
+void GameServer::onPicture(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    if (r.p2 < 0 || r.p2 > kMaxPicture) {
+        error("client " + client.peer + " chose picture " + std::to_string(r.p2) + ", which is not a picture number");
+        return;
+    }
+    if (!db_.setPicture(*player, r.p2)) {
+        error("cannot store the picture of player " + std::to_string(*player));
+        return;
+    }
+    queueReply(client, header("ok", r.num, 0));
+}
+
+void GameServer::onRandomNames(Client& client, const Request& r)
+{
+    std::string text = header(23, r.num, 0);
+    for (int made = 0; made < kNameCandidates; ++made) {
+        std::string name = randomName();
+        for (int tries = 0; tries < 20 && db_.nameTaken(name, 0); ++tries) {
+            name = randomName();
+        }
+        text += fields(name);
+    }
+    queueReply(client, text);
+}
+
+void GameServer::onLeave(Client& client, const Request&)
+{
+    info("client " + client.peer + " is leaving the game");
+    client.closeWhenFlushed = true;
+}
+
+} // namespace lbserver

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "tools/gameserver/GameDatabase.h"
+#include "tools/gameserver/RequestStream.h"
+#include "tools/gameserver/ServerOptions.h"
+#include "tools/gameserver/ServerRules.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace lbserver {
+
+// The reference game server: one thread, poll() over the listening socket and
+// every client. It answers the game's requests from its SQLite store, pushes
+// chat records and top-up results, and keeps clients alive with the heartbeat.
+class GameServer {
+public:
+    using LogSink = std::function<void(const std::string& line)>;
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr int kMaxClients = 1024;
+    static constexpr int kRankingRows = 20;
+    static constexpr int kNameCandidates = 3;
+    static constexpr size_t kMaxChatBytes = 60;
+    static constexpr size_t kMaxNameBytes = 24;
+    static constexpr size_t kMaxAccountBytes = 32;
+    static constexpr size_t kMaxPasswordBytes = 64;
+    static constexpr int kMaxContractDays = 30;
+    static constexpr int kMaxHeroIndex = 99;
+    static constexpr int kMaxPicture = 9999;
+
+    GameServer(ServerOptions options, ServerRules rules, LogSink log = {});
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Opens the database and starts listening; false with a reason on failure.
+    bool open(std::string& error);
+    [[nodiscard]] unsigned short port() const { return port_; }
+    // Serves until stop() is called.
+    void run();
+    // Safe from any thread and from a signal handler.
+    void stop();
+
+private:
+    struct Outgoing {
+        std::string text;
+        Clock::time_point due;
+        bool heartbeat = false;
+        bool endsReply = true; // false for the first part of a split reply
+    };
+    struct Client {
+        int fd = -1;
+        std::string peer;
+        RequestStream stream;
+        int player = 0; // 0: none yet
+        std::deque<Outgoing> queue;
+        std::string writing;
+        bool writingEndsReplies = false;
+        int writingReplies = 0;
+        Clock::time_point lastHeard;
+        Clock::time_point nextHeartbeat;
+        Clock::time_point lastSend;
+        std::optional<Clock::time_point> partialSince;
+        int repliesMade = 0;
+        int repliesSent = 0;
+        bool closeWhenFlushed = false;
+        bool closed = false;
+    };
+
+    void info(const std::string& line) const;
+    void error(const std::string& line) const;
+
+    void acceptClients(Clock::time_point now);
+    void readClient(Client& client, Clock::time_point now);
+    void writeClient(Client& client, Clock::time_point now);
+    void tick(Client& client, Clock::time_point now);
+    void closeClient(Client& client, const std::string& why);
+    [[nodiscard]] std::chrono::milliseconds gap() const;
+    [[nodiscard]] Clock::time_point nextWake(const Client& client, Clock::time_point now) const;
+
+    void handle(Client& client, const Request& request);
+    void queueReply(Client& client, std::string text, bool chatPush = false);
+    void pushToPlayer(int player, const std::string& text, bool chatPush);
+    std::optional<int> playerOf(Client& client);
+    void bindPlayer(Client& client, int player);
+
+    void onHeroContract(Client& client, const Request& request);
+    void onChat(Client& client, const Request& request);
+    void onRanking(Client& client, const Request& request);
+    void onShopOpening(Client& client, const Request& request);
+    void onBuy(Client& client, const Request& request, Balance gain, int unitPrice, int unitAmount, int cap);
+    void onVersion(Client& client, const Request& request);
+    void onOfferList(Client& client, const Request& request);
+    void onTopUp(Client& client, const Request& request);
+    void onRegister(Client& client, const Request& request);
+    void onRename(Client& client, const Request& request);
+    void onPicture(Client& client, const Request& request);
+    void onRandomNames(Client& client, const Request& request);
+    void onLeave(Client& client, const Request& request);
+
+    std::string chatPush(int num, const ChatRow& row);
+    std::string malform(const std::string& text, bool chatPush) const;
+    std::string randomName();
+
+    ServerOptions options_;
+    ServerRules rules_;
+    LogSink log_;
+    GameDatabase db_;
+    std::mt19937 random_;
+    int listener_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    unsigned short port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::map<int, Client> clients_;
+};
+
+} // namespace lbserver

@@ -1,0 +1,113 @@
+#include "tools/gameserver/ServerRules.h"
+
+#include <fstream>
+#include <json/json.h>
+#include <sstream>
+
+namespace lbserver {
+
+namespace {
+
+bool protocolSafe(const std::string& text)
+{
+    return text.find_first_of("|,") == std::string::npos && !text.empty();
+}
+
+bool readInt(const Json::Value& root, const char* key, int min, int& out, std::string& error)
+{
+    if (!root.isMember(key)) {
+        return true;
+    }
+    const Json::Value& v = root[key];
+    if (!v.isIntegral() || v.asInt64() < min || v.asInt64() > 1000000000) {
+        error = std::string(key) + " must be a whole number from " + std::to_string(min) + " to 1000000000";
+        return false;
+    }
+    out = v.asInt();
+    return true;
+}
+
+} // namespace
+
+std::optional<ServerRules> ServerRules::fromJson(const std::string& text, std::string& error)
+{
+    ServerRules rules;
+    Json::CharReaderBuilder builder;
+    Json::Value root;
+    std::istringstream in(text);
+    if (!Json::parseFromStream(builder, in, &root, &error) || !root.isObject()) {
+        error = "rules: not a JSON object " + error;
+        return std::nullopt;
+    }
+    struct Key {
+        const char* name;
+        int min;
+        int* field;
+    };
+    for (const Key& key : {Key{"rmbPreOneGolds", 1, &rules.rmbPreOneGolds}, Key{"oneGolds", 1, &rules.oneGolds},
+                           Key{"rmbPreOneHuoli", 1, &rules.rmbPreOneHuoli}, Key{"oneHuoli", 1, &rules.oneHuoli},
+                           Key{"maxHuoli", 1, &rules.maxHuoli}, Key{"goldsPreday", 1, &rules.goldsPreday},
+                           Key{"rmbPreday", 1, &rules.rmbPreday}, Key{"renameRmb", 0, &rules.renameRmb},
+                           Key{"maxPurchaseUnits", 1, &rules.maxPurchaseUnits}, Key{"startGold", 0, &rules.startGold},
+                           Key{"startRmb", 0, &rules.startRmb}, Key{"startHuoli", 0, &rules.startHuoli}}) {
+        if (!readInt(root, key.name, key.min, *key.field, error)) {
+            return std::nullopt;
+        }
+    }
+    if (root.isMember("rankingTitles")) {
+        const Json::Value& list = root["rankingTitles"];
+        if (!list.isArray() || list.empty()) {
+            error = "rankingTitles must be a non-empty array of texts";
+            return std::nullopt;
+        }
+        rules.rankingTitles.clear();
+        for (const Json::Value& title : list) {
+            if (!title.isString() || !protocolSafe(title.asString())) {
+                error = "rankingTitles must be non-empty texts without \"|\" or \",\"";
+                return std::nullopt;
+            }
+            rules.rankingTitles.push_back(title.asString());
+        }
+    }
+    if (root.isMember("rmbOffers")) {
+        const Json::Value& list = root["rmbOffers"];
+        if (!list.isArray() || list.empty()) {
+            error = "rmbOffers must be a non-empty array";
+            return std::nullopt;
+        }
+        rules.offers.clear();
+        for (const Json::Value& entry : list) {
+            Offer offer;
+            if (!entry.isObject() || !entry["key"].isString() || !entry["picture"].isString() ||
+                !entry["amount"].isIntegral() || !entry["price"].isString() || entry["amount"].asInt64() < 1 ||
+                entry["amount"].asInt64() > 1000000000) {
+                error = "every rmbOffers entry needs key, picture, price (texts) and amount (a positive number)";
+                return std::nullopt;
+            }
+            offer.key = entry["key"].asString();
+            offer.picture = entry["picture"].asString();
+            offer.amount = entry["amount"].asInt();
+            offer.price = entry["price"].asString();
+            if (!protocolSafe(offer.key) || !protocolSafe(offer.picture) || !protocolSafe(offer.price)) {
+                error = "rmbOffers texts must be non-empty and hold no \"|\" or \",\"";
+                return std::nullopt;
+            }
+            rules.offers.push_back(std::move(offer));
+        }
+    }
+    return rules;
+}
+
+std::optional<ServerRules> ServerRules::load(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "rules: cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return fromJson(text.str(), error);
+}
+
+} // namespace lbserver

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lbserver {
+
+// One premium top-up offer of the shop list (request type 12).
+struct Offer {
+    std::string key;
+    std::string picture; // the shop shows "ui/yuanbao_" + picture + ".png"
+    int amount = 0;      // premium currency credited
+    std::string price;   // shown after the amount
+};
+
+// Prices and starting balances. Keys are those of the game's data/gameinit.json
+// so that one file can serve both; see docs/network.md.
+struct ServerRules {
+    int rmbPreOneGolds = 10; // premium per gold unit
+    int oneGolds = 1000;     // gold per unit
+    int rmbPreOneHuoli = 10; // premium per stamina unit
+    int oneHuoli = 60;       // stamina per unit
+    int maxHuoli = 999;      // stamina above this cannot be bought
+    int goldsPreday = 500;   // hero contract, gold per day
+    int rmbPreday = 5;       // hero contract, premium per day
+    int renameRmb = 10;      // premium for a name change
+    int maxPurchaseUnits = 10000;
+    int startGold = 1000;
+    int startRmb = 100;
+    int startHuoli = 100;
+    std::vector<std::string> rankingTitles{"Campaign", "Gold", "Premium"};
+    std::vector<Offer> offers{
+        {"0", "1", 60, "6"}, {"1", "2", 300, "30"}, {"2", "3", 680, "68"}, {"3", "4", 1280, "128"}};
+
+    // Built-in values overridden by the members present in the JSON text.
+    static std::optional<ServerRules> fromJson(const std::string& text, std::string& error);
+    static std::optional<ServerRules> load(const std::string& path, std::string& error);
+};
+
+} // namespace lbserver
