@@ -2,7 +2,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/View.h"
-#include "game/app/ShowcaseScene.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "game/app/MusicManger.h"
+#include "game/app/SceneLogin.h"
 
 namespace game {
 
@@ -24,8 +26,18 @@ bool AppDelegate::applicationDidFinishLaunching()
     paths.push_back(files.writablePath());
     files.setSearchPaths(paths);
 
-    director.runWithScene(ShowcaseScene::createScene());
+    preload_login_music();
+    director.runWithScene(SceneLogin::createLoginScene());
     return true;
+}
+
+void AppDelegate::preload_login_music()
+{
+    MusicManger::getinstance()->preLoadMusic(0, "music/login.mp3");
+    MusicManger::getinstance()->preLoadMusic(1, "music/fight.mp3");
+    auto& armatures = eng::Director::getInstance().getArmatureDataManager();
+    armatures.addArmatureFileInfo("teacher/YinDXK.ExportJson");
+    armatures.addArmatureFileInfo("teacher/TouFYD.ExportJson");
 }
 
 void AppDelegate::applicationDidEnterBackground()

@@ -10,6 +10,9 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // The first music and the tutorial's animations, before the loading scene.
+    void preload_login_music();
 };
 
 } // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+// Asks whether to leave the game. Confirming tells the server and ends the
+// game; cancelling closes the server connection and the dialog.
+class LayerGameOut : public eng::Layer {
+public:
+    static eng::RefPtr<LayerGameOut> create();
+    bool init() override;
+
+    void close_button_listen();
+    void quxiao_button_listen();
+    void send_msg_to_server();
+    void close_ui();
+};

@@ -1,0 +1,205 @@
+#include "game/app/MainCityScreen.h"
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/ui/ActionPlayer.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
+#include "game/app/LayerGameOut.h"
+#include "game/app/MusicManger.h"
+#include "game/app/TextTishi.h"
+#include "game/data/MySelfFunction.h"
+#include "game/data/Player.h"
+#include "game/data/ReadStaticJson.h"
+#include "game/data/SqliteData.h"
+
+#include <sqlite3.h>
+
+int MainCityScreen::entry_argument = 0;
+
+namespace {
+
+// Numbers on the city's labels may be plain texts or digit atlases.
+void set_widget_text(eng::Widget* root, const char* name, const std::string& text)
+{
+    eng::Widget* widget = eng::Widget::seekWidgetByName(root, name);
+    if (auto* atlas = dynamic_cast<eng::TextAtlas*>(widget)) {
+        atlas->setString(text);
+    } else if (auto* label = dynamic_cast<eng::Text*>(widget)) {
+        label->setString(text);
+    }
+}
+
+void set_widget_visible(eng::Widget* root, const char* name, bool visible)
+{
+    if (eng::Widget* widget = eng::Widget::seekWidgetByName(root, name)) {
+        widget->setVisible(visible);
+    }
+}
+
+} // namespace
+
+eng::RefPtr<eng::Scene> MainCityScreen::createSceneMain(int entry)
+{
+    entry_argument = entry;
+    auto scene = eng::Scene::create();
+    eng::RefPtr<MainCityScreen> layer(new MainCityScreen());
+    if (layer->init()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+bool MainCityScreen::init()
+{
+    if (!Layer::init()) {
+        return false;
+    }
+    create_ui();
+    eng::log("after create_ui()");
+    check_data_sqlite();
+    eng::log("after check_data_sqlite()");
+    read_player_db_sqlite();
+    eng::log("after read_player_db_sqlite()");
+    return true;
+}
+
+void MainCityScreen::create_ui()
+{
+    city_layer = eng::Layer::create();
+    city_layer->setPosition(0, 0);
+    layout_root = eng::LayoutReader::load("ui/MainCity.json");
+    if (layout_root) {
+        city_layer->addChild(layout_root);
+    }
+
+    auto& armatures = eng::Director::getInstance().getArmatureDataManager();
+    armatures.addArmatureFileInfo("uie/BaoSHC_M.ExportJson");
+    if (auto banner = eng::Armature::create("BaoSHC_M")) {
+        banner->setName("chuzhen_armature");
+        banner->setAnchorPoint({0.5f, 0.5f});
+        if (eng::Widget* battle = layout_root ? eng::Widget::seekWidgetByName(layout_root.get(), "btn_chuzheng")
+                                              : nullptr) {
+            banner->setPosition(battle->getPosition());
+        }
+        banner->getAnimation()->play("use");
+        city_layer->addChild(banner);
+    }
+    addChild(city_layer);
+
+    MusicManger::getinstance()->playMusic(0, "music/city.mp3");
+
+    if (layout_root) {
+        chat_shrink_button = eng::findWidget<eng::Button>(layout_root.get(), "Button_lt_wu_to_xiao");
+        if (chat_shrink_button) {
+            chat_shrink_button->setVisible(false);
+        }
+        wire_button("btn_buyGold", [this] { can_open_shop("rmbPreOneGolds"); });
+        wire_button("btn_buyhuoli", [this] { can_open_shop("rmbPreOneHuoli"); });
+    }
+
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode key) {
+        // Every release adds a dialog, even over one already shown.
+        if (key == eng::KeyCode::Back) {
+            if (auto dialog = LayerGameOut::create()) {
+                addChild(dialog);
+            }
+        }
+    };
+    eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void MainCityScreen::wire_button(const char* name, std::function<void()> handler, bool also_on_cancel)
+{
+    auto* button = eng::findWidget<eng::Button>(layout_root.get(), name);
+    if (!button) {
+        return;
+    }
+    button->addTouchEventListener(
+        [handler = std::move(handler), also_on_cancel](eng::Ref*, eng::Widget::TouchEventType type) {
+            if (type == eng::Widget::TouchEventType::Ended ||
+                (also_on_cancel && type == eng::Widget::TouchEventType::Canceled)) {
+                MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
+                handler();
+            }
+        });
+}
+
+void MainCityScreen::check_data_sqlite()
+{
+    SqliteData().check_db();
+}
+
+void MainCityScreen::read_player_db_sqlite()
+{
+    const std::string path = eng::Director::getInstance().getFileUtils().writablePath() + SqliteData::db_name;
+    sqlite3* db = nullptr;
+    if (SqliteData::open_db(path, &db) == SQLITE_OK) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, "select * from user where id=1", result_palyer_db, nullptr, &error) != SQLITE_OK) {
+            eng::log("read player fail:%s", error ? error : "");
+        }
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    init_main_city_player_data();
+}
+
+void MainCityScreen::init_main_city_player_data()
+{
+    if (!layout_root || !player_sqlite) {
+        return;
+    }
+    Player& player = *player_sqlite;
+    if (auto* avatar = eng::findWidget<eng::ImageView>(layout_root.get(), "Image_touxiang")) {
+        avatar->loadTexture("TouXiang/touXiang" + std::to_string(player.get_touxiang_id()) + ".png");
+    }
+    std::string name = player.get_name();
+    if (name == "user") {
+        name += std::to_string(player.get_id());
+    }
+    set_widget_text(layout_root.get(), "lbl_name", name);
+    set_widget_text(layout_root.get(), "nub_yangb", std::to_string(player.get_rmb()));
+    set_widget_text(layout_root.get(), "nub_jinb", std::to_string(player.get_gold()));
+    set_widget_text(layout_root.get(), "nub_level", std::to_string(player.get_lev()));
+    set_widget_text(layout_root.get(), "nub_huol", std::to_string(player.get_huoli()));
+    set_widget_visible(layout_root.get(), "img_ResBg2", true);
+    set_widget_visible(layout_root.get(), "Panel_Left", true);
+    set_widget_visible(layout_root.get(), "img_ResBg1", false);
+    set_widget_visible(layout_root.get(), "img_HuoLBG", false);
+    set_widget_visible(layout_root.get(), "lbl_name", false);
+    eng::ActionPlayer::play("MainCity.json", "use1");
+}
+
+void MainCityScreen::send_data_to(int screen)
+{
+    static const char* const names[] = {"main_to_xuanguan", "main_to_jundui",   "main_to_heroTa",  "main_to_buyGold",
+                                        "main_to_buyrmb",   "main_to_buyHuoli", "main_to_touXiang"};
+    if (screen < 0 || screen >= static_cast<int>(std::size(names))) {
+        return;
+    }
+    eng::Director::getInstance().getNotificationCenter().postNotification(names[screen], player_sqlite.get());
+}
+
+bool MainCityScreen::can_open_shop(const char* price_key)
+{
+    MySelfFunction helper;
+    const int price = helper.stringToNum(ReadStaticJson("data/gameinit.json").select_x_from_Json(price_key, 0));
+    if (!player_sqlite || price >= player_sqlite->get_rmb()) {
+        tishi(17);
+        return false;
+    }
+    return true;
+}
+
+void MainCityScreen::tishi(int n)
+{
+    TextTishi::show(this, n);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Widget.h"
+
+// The hub between battles: the player's name, avatar and resources, and the
+// buttons that open every other screen on the city layer.
+class MainCityScreen : public eng::Layer {
+public:
+    // entry 1 opens the level selection at once.
+    static eng::RefPtr<eng::Scene> createSceneMain(int entry);
+    bool init() override;
+
+    void create_ui();
+    void check_data_sqlite();
+    void read_player_db_sqlite();
+    void init_main_city_player_data();
+    void send_data_to(int screen);
+    void tishi(int n);
+
+    // The gold and stamina shops open only while one purchase step costs less
+    // than the player's premium currency; otherwise hint 17 is shown.
+    bool can_open_shop(const char* price_key);
+
+    [[nodiscard]] eng::Layer* get_city_layer() const { return city_layer.get(); }
+    [[nodiscard]] eng::Widget* get_layout_root() const { return layout_root.get(); }
+
+    static int entry_argument;
+
+private:
+    void wire_button(const char* name, std::function<void()> handler, bool also_on_cancel = false);
+
+    eng::RefPtr<eng::Layer> city_layer;
+    eng::RefPtr<eng::Widget> layout_root;
+    eng::Button* chat_shrink_button = nullptr;
+};

@@ -1,0 +1,130 @@
+#include "game/app/SceneLogin.h"
+
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutReader.h"
+#include "game/app/LayerGameOut.h"
+#include "game/app/MainCityScreen.h"
+#include "game/app/MusicManger.h"
+
+int SceneLogin::loaded_files = 0;
+
+eng::RefPtr<eng::Scene> SceneLogin::createLoginScene()
+{
+    auto scene = eng::Scene::create();
+    eng::RefPtr<SceneLogin> layer(new SceneLogin());
+    if (layer->init()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+bool SceneLogin::init()
+{
+    if (!Layer::init()) {
+        return false;
+    }
+    eng::log("in login");
+    MusicManger::getinstance()->playMusic(0, "music/login.mp3");
+
+    root_layer = eng::Layer::create();
+    layout_root = eng::LayoutReader::load("ui/Login.json");
+    if (layout_root) {
+        if (auto* background = eng::findWidget<eng::ImageView>(layout_root.get(), "Image_3")) {
+            if (background_variant == 1) {
+                background->loadTexture("ui/login_1.png");
+            } else if (background_variant == 2) {
+                background->loadTexture("ui/login_2.png");
+            }
+        }
+        root_layer->addChild(layout_root);
+    }
+    addChild(root_layer);
+
+    auto keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode key) {
+        // Every release adds a dialog, even over one already shown.
+        if (key == eng::KeyCode::Back) {
+            if (auto dialog = LayerGameOut::create()) {
+                addChild(dialog);
+            }
+        }
+    };
+    eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void SceneLogin::onEnterTransitionDidFinish()
+{
+    Layer::onEnterTransitionDidFinish();
+    loading();
+    load_armature();
+    MusicManger::getinstance()->loadMusic();
+}
+
+void SceneLogin::loading()
+{
+    if (!layout_root) {
+        return;
+    }
+    if (auto* panel = eng::Widget::seekWidgetByName(layout_root.get(), "Panel_29")) {
+        panel->setVisible(false);
+    }
+    if (auto* image = eng::Widget::seekWidgetByName(layout_root.get(), "Image_15")) {
+        image->setVisible(true);
+    }
+    progress_bar = eng::findWidget<eng::LoadingBar>(layout_root.get(), "ProgressBar_16");
+}
+
+std::vector<std::string> SceneLogin::armature_files()
+{
+    static const int soldiers[] = {10, 11, 12, 13, 14, 20, 21, 22, 23, 24, 30, 31, 32, 33, 34, 40, 41, 42, 43, 44};
+    static const int buildings[] = {1, 7, 8, 9, 10};
+    std::vector<std::string> files;
+    for (int n : soldiers) {
+        files.push_back("action/sold" + std::to_string(n) + ".ExportJson");
+        files.push_back("action/sold" + std::to_string(n + 100) + ".ExportJson");
+    }
+    for (int n = 1; n <= 5; ++n) {
+        files.push_back("action/hero" + std::to_string(n) + ".ExportJson");
+    }
+    for (int n : buildings) {
+        files.push_back("action/BuildH" + std::to_string(n) + ".ExportJson");
+    }
+    for (int n = 1; n <= 17; ++n) {
+        files.push_back("ActTx/daji" + std::to_string(n) + ".ExportJson");
+    }
+    return files;
+}
+
+void SceneLogin::load_armature()
+{
+    total_files = 67;
+    auto& armatures = eng::Director::getInstance().getArmatureDataManager();
+    for (const auto& file : armature_files()) {
+        armatures.addArmatureFileInfoAsync(file, this, [this](float dt) { load_bar_jishiqi(dt); });
+    }
+}
+
+void SceneLogin::load_bar_jishiqi(float)
+{
+    ++loaded_files;
+    if (progress_bar) {
+        progress_bar->setPercent(static_cast<float>(loaded_files * 100 / total_files));
+    }
+    if (loaded_files == total_files) {
+        scheduleOnce([this](float dt) { go_main_city_jishisqi(dt); }, 0.1f, "go_main_city_jishisqi");
+        // Every request answers exactly once, so nothing else is waited for.
+        loaded_files = 0;
+    }
+}
+
+void SceneLogin::go_main_city_jishisqi(float)
+{
+    eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
+    eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(0));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+
+// The warm-tips splash through which the game restarts after a forced
+// re-login: shows its card, then fades into a new loading scene.
+class SenceWXTS : public eng::Layer {
+public:
+    static eng::RefPtr<eng::Scene> createWXTSScene();
+    bool init() override;
+    void onEnterTransitionDidFinish() override;
+};
