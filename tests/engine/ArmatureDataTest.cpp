@@ -71,6 +71,11 @@ struct BrokenCase {
     const char* fault; // part of the error message
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ArmatureDataBroken : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(ArmatureDataBroken, IsRejectedWithAMessageNamingTheFault)
