@@ -102,38 +102,38 @@ def norm(angle):
 # ---------------------------------------------------------------- foot soldiers
 
 
-def build_foot(ps, name, team, spec, size=(100, 100), scale=1.0):
+def build_foot(ps, name, team, traits, size=(100, 100), scale=1.0):
     rig = Rig(name, size, [0.5, 0], unit=scale)
     s = scale
     rig.bone("shadow", "", -10, P.shadow(ps, 22, s))
     rig.bone("root")
     rig.bone("hip", "root", 0, None, 0, 33)
-    pants = spec.get("pants")
+    pants = traits.get("pants")
     rig.bone("leg_b", "hip", 1, P.leg(ps, team, True, s, pants), 3, 0)
-    if spec.get("cape"):
+    if traits.get("cape"):
         rig.bone("cape", "hip", 1, P.weapon(ps, "cape", team, s), 4, 28, rotation=8)
     rig.bone("leg_f", "hip", 3, P.leg(ps, team, False, s, pants), -3, 0)
-    rig.bone("torso", "hip", 4, P.torso(ps, team, spec["torso"], s), 0, 0, rotation=3)
+    rig.bone("torso", "hip", 4, P.torso(ps, team, traits["torso"], s), 0, 0, rotation=3)
     robe = {"robe": P.TEAMS[team][0], "robe_white": "#f3f1ea", "robe_brown": "#8c6a45",
-            "robe_dark": "#4a3560"}.get(spec["torso"])
-    if spec.get("back"):
-        rig.bone("back", "torso", 2, P.weapon(ps, spec["back"], team, s), 8, 16, rotation=-18)
-    arm_b_rest = 170 if not spec.get("offhand") else 195
-    rig.bone("arm_b", "torso", 2, P.arm(ps, team, True, robe, s, spec.get("sleeve")), 4, 25, rotation=arm_b_rest - 180)
-    if spec.get("offhand"):
-        rig.bone("offhand", "arm_b", 1, P.weapon(ps, spec["offhand"], team, s), 0, -21, rotation=330 - arm_b_rest + 180)
-    rig.bone("head", "torso", 6, P.head(ps, spec.get("head", "plain"), s), -1, 28)
-    rig.bone("hat", "head", 7, P.headgear(ps, spec["hat"], team, s))
-    if spec.get("front"):
-        rig.bone("front", "torso", 8, P.weapon(ps, spec["front"], team, s), -10, 8)
-    poser = Poser(rig, "arm_f", "weapon", spec["arm"], spec["wpn"])
+            "robe_dark": "#4a3560"}.get(traits["torso"])
+    if traits.get("back"):
+        rig.bone("back", "torso", 2, P.weapon(ps, traits["back"], team, s), 8, 16, rotation=-18)
+    arm_b_rest = 170 if not traits.get("offhand") else 195
+    rig.bone("arm_b", "torso", 2, P.arm(ps, team, True, robe, s, traits.get("sleeve")), 4, 25, rotation=arm_b_rest - 180)
+    if traits.get("offhand"):
+        rig.bone("offhand", "arm_b", 1, P.weapon(ps, traits["offhand"], team, s), 0, -21, rotation=330 - arm_b_rest + 180)
+    rig.bone("head", "torso", 6, P.head(ps, traits.get("head", "plain"), s), -1, 28)
+    rig.bone("hat", "head", 7, P.headgear(ps, traits["hat"], team, s))
+    if traits.get("front"):
+        rig.bone("front", "torso", 8, P.weapon(ps, traits["front"], team, s), -10, 8)
+    poser = Poser(rig, "arm_f", "weapon", traits["arm"], traits["wpn"])
     arm_rest, weapon_rest = poser.rest_rotations()
-    rig.bone("arm_f", "torso", 9, P.arm(ps, team, False, robe, s, spec.get("sleeve")), -3, 25, rotation=arm_rest)
-    weapon = spec.get("weapon")
+    rig.bone("arm_f", "torso", 9, P.arm(ps, team, False, robe, s, traits.get("sleeve")), -3, 25, rotation=arm_rest)
+    weapon = traits.get("weapon")
     if weapon:
         z = 10 if weapon == "shield" else 8
         rig.bone("weapon", "arm_f", z, P.weapon(ps, weapon, team, s), 0, -21, rotation=weapon_rest)
-    item = spec.get("item")
+    item = traits.get("item")
     if item:
         if item.startswith("orb_"):
             parent = "weapon" if weapon else "arm_f"
@@ -144,9 +144,9 @@ def build_foot(ps, name, team, spec, size=(100, 100), scale=1.0):
             x = {"bow": 2, "longbow": 3, "crossbow": -4}[weapon]
             rig.bone("item", "weapon", 9, P.weapon(ps, item, team, s), x, 0 if weapon != "crossbow" else 2)
     foot_idle(rig)
-    foot_walk(rig, spec["walk"])
-    foot_attack(rig, poser, spec, "gongji", team, ps, s)
-    foot_death(rig, spec["death"])
+    foot_walk(rig, traits["walk"])
+    foot_attack(rig, poser, traits, "gongji", team, ps, s)
+    foot_death(rig, traits["death"])
     return rig, poser
 
 
@@ -190,13 +190,13 @@ def foot_walk(rig, style):
     return m
 
 
-def foot_attack(rig, poser, spec, name, team, ps, s):
-    style = spec["attack"]
-    A, W = spec["arm"], spec["wpn"]
+def foot_attack(rig, poser, traits, name, team, ps, s):
+    style = traits["attack"]
+    A, W = traits["arm"], traits["wpn"]
     item_part = None
-    if spec.get("item") and not spec["item"].startswith("orb_"):
-        item_part = P.weapon(ps, spec["item"], team, s)
-    weapon_part = P.weapon(ps, spec["weapon"], team, s) if spec.get("weapon") else None
+    if traits.get("item") and not traits["item"].startswith("orb_"):
+        item_part = P.weapon(ps, traits["item"], team, s)
+    weapon_part = P.weapon(ps, traits["weapon"], team, s) if traits.get("weapon") else None
     if style == "slash":
         m = rig.movement(name, 16, False, blend=2)
         poser.key(m, 0, A, W)
@@ -390,11 +390,11 @@ def foot_death(rig, style):
 # ---------------------------------------------------------------- riders
 
 
-def build_horse(ps, name, team, spec, size=(140, 110), scale=1.0):
+def build_horse(ps, name, team, traits, size=(140, 110), scale=1.0):
     rig = Rig(name, size, [0.5, 0], unit=scale)
     s = scale
-    armoured = spec.get("armoured", False)
-    color = spec.get("color", P.HORSE)
+    armoured = traits.get("armoured", False)
+    color = traits.get("color", P.HORSE)
     rig.bone("shadow", "", -10, P.shadow(ps, 44, s))
     rig.bone("root")
     rig.bone("body", "root", 4, P.horse_body(ps, team, armoured, s, color), 4, 39)
@@ -405,19 +405,19 @@ def build_horse(ps, name, team, spec, size=(140, 110), scale=1.0):
     rig.bone("leg_bf", "body", 6, P.horse_leg(ps, False, s, color), 20, -8)
     rig.bone("neck", "body", 5, P.horse_neck(ps, armoured, team, s, color), -24, 4)
     rig.bone("rider", "body", 0, None, 0, 13)
-    if spec.get("cape"):
+    if traits.get("cape"):
         rig.bone("cape", "rider", 3, P.weapon(ps, "cape", team, s), 5, 28, rotation=30)
-    rig.bone("torso", "rider", 8, P.torso(ps, team, spec["torso"], s), 0, 0, rotation=-2)
+    rig.bone("torso", "rider", 8, P.torso(ps, team, traits["torso"], s), 0, 0, rotation=-2)
     rig.bone("r_leg", "rider", 9, P.leg(ps, team, False, s), -2, 0, rotation=45)
     rig.bone("arm_b", "torso", 7, P.arm(ps, team, True, None, s), 4, 25, rotation=-20)
-    rig.bone("head", "torso", 10, P.head(ps, spec.get("head", "plain"), s), -1, 28)
-    rig.bone("hat", "head", 11, P.headgear(ps, spec["hat"], team, s))
-    poser = Poser(rig, "arm_f", "weapon", spec["arm"], spec["wpn"])
+    rig.bone("head", "torso", 10, P.head(ps, traits.get("head", "plain"), s), -1, 28)
+    rig.bone("hat", "head", 11, P.headgear(ps, traits["hat"], team, s))
+    poser = Poser(rig, "arm_f", "weapon", traits["arm"], traits["wpn"])
     arm_rest, weapon_rest = poser.rest_rotations()
     rig.bone("arm_f", "torso", 13, P.arm(ps, team, False, None, s), -3, 25, rotation=arm_rest)
-    rig.bone("weapon", "arm_f", 12, P.weapon(ps, spec["weapon"], team, s), 0, -21, rotation=weapon_rest)
-    if spec.get("item"):
-        rig.bone("item", "weapon", 12, P.weapon(ps, spec["item"], team, s), 2 if spec["weapon"] == "bow" else 3, 0)
+    rig.bone("weapon", "arm_f", 12, P.weapon(ps, traits["weapon"], team, s), 0, -21, rotation=weapon_rest)
+    if traits.get("item"):
+        rig.bone("item", "weapon", 12, P.weapon(ps, traits["item"], team, s), 2 if traits["weapon"] == "bow" else 3, 0)
 
     m = rig.movement("daiji", 30, True, blend=4)
     m.keys("neck", [0, 15, 30], rotation=[0, 6, 0])
@@ -439,26 +439,26 @@ def build_horse(ps, name, team, spec, size=(140, 110), scale=1.0):
     if rig.has("cape"):
         m.keys("cape", [0, 6, 12], rotation=[20, 35, 20])
 
-    style = spec["attack"]
+    style = traits["attack"]
     if style == "lance":
         m = rig.movement("gongji", 18, False, blend=2)
-        poser.key(m, 0, spec["arm"], spec["wpn"])
+        poser.key(m, 0, traits["arm"], traits["wpn"])
         poser.key(m, 6, 230, 268, x=10, ease="out")
         poser.key(m, 10, 262, 272, x=-14, ease="in")
         poser.key(m, 14, 250, 270, x=-4)
-        poser.key(m, 18, spec["arm"], spec["wpn"], x=0)
+        poser.key(m, 18, traits["arm"], traits["wpn"], x=0)
         m.keys("body", [0, 6, 10, 14, 18], rotation=[0, -6, 4, 0, 0], x=[0, 4, -8, -3, 0])
         m.keys("leg_ff", [0, 6, 10, 18], rotation=[0, 40, -10, 0])
         m.keys("neck", [0, 6, 10, 18], rotation=[0, -10, 6, 0])
         hurt = 10
     elif style == "bow":
         m = rig.movement("gongji", 20, False, blend=2)
-        item = P.weapon(ps, spec["item"], team, s)
-        poser.key(m, 0, spec["arm"], spec["wpn"])
+        item = P.weapon(ps, traits["item"], team, s)
+        poser.key(m, 0, traits["arm"], traits["wpn"])
         poser.key(m, 5, 268, 0, ease="out")
         poser.key(m, 11, 268, 0)
         poser.key(m, 13, 272, 0)
-        poser.key(m, 20, spec["arm"], spec["wpn"])
+        poser.key(m, 20, traits["arm"], traits["wpn"])
         m.keys("arm_b", [0, 5, 11, 12, 20], rotation=[0, 80, 90, 60, 0])
         m.key("item", 0, display=item)
         m.key("item", 12, display="")
@@ -467,11 +467,11 @@ def build_horse(ps, name, team, spec, size=(140, 110), scale=1.0):
         hurt = 12
     else:  # slash and sweep from the saddle
         m = rig.movement("gongji", 16, False, blend=2)
-        poser.key(m, 0, spec["arm"], spec["wpn"])
+        poser.key(m, 0, traits["arm"], traits["wpn"])
         poser.key(m, 5, 390, 110, ease="out")
         poser.key(m, 8, 240, 262, ease="in")
         poser.key(m, 11, 228, 250)
-        poser.key(m, 16, spec["arm"], spec["wpn"])
+        poser.key(m, 16, traits["arm"], traits["wpn"])
         m.keys("torso", [0, 5, 8, 16], rotation=[0, -12, 14, 0])
         m.keys("neck", [0, 8, 16], rotation=[0, -8, 0])
         m.keys("body", [0, 8, 16], x=[0, -4, 0])
@@ -563,12 +563,12 @@ def build_siege(ps, name, team, kind):
 # ---------------------------------------------------------------- heroes
 
 
-def hero_skill(rig, poser, spec, ps):
+def hero_skill(rig, poser, traits, ps):
     """The hero's special move: a big wind-up, a gold burst and a "hurt" at its peak."""
     m = rig.movement("skill", 30, False, blend=3)
     rig_has_aura = rig.has("aura")
-    A, W = spec.get("arm", 210), spec.get("wpn", 0)
-    skill = spec["skill"]
+    A, W = traits.get("arm", 210), traits.get("wpn", 0)
+    skill = traits["skill"]
     if skill in ("charge", "slam"):
         poser.key(m, 0, A, W)
         poser.key(m, 10, 370, 100, ease="out")
@@ -590,7 +590,7 @@ def hero_skill(rig, poser, spec, ps):
         poser.key(m, 18, 296, 30)
         poser.key(m, 30, A, W)
         m.keys("arm_b", [0, 8, 17, 18, 30], rotation=[0, 110, 125, 90, 0])
-        item = P.weapon(ps, spec["item"], "blue", spec["scale"])
+        item = P.weapon(ps, traits["item"], "blue", traits["scale"])
         m.key("item", 0, display=item)
         m.key("item", 18, display="")
         m.key("item", 28, display=item)
@@ -617,9 +617,9 @@ def hero_skill(rig, poser, spec, ps):
     return m
 
 
-def build_elephant(ps, name, spec):
+def build_elephant(ps, name, traits):
     team = "blue"
-    rig = Rig(name, spec["size"], [0.5, 0])
+    rig = Rig(name, traits["size"], [0.5, 0])
     rig.bone("shadow", "", -10, P.shadow(ps, 100))
     rig.bone("root")
     rig.bone("body", "root", 4, P.elephant(ps, "body", team), 10, 70)
@@ -661,7 +661,7 @@ def build_elephant(ps, name, spec):
     m.keys("rider_arm", [0, 7, 11, 20], rotation=[0, 100, 20, 0])
     m.event(11, "hurt", "head")
 
-    hero_skill(rig, None, spec, ps)
+    hero_skill(rig, None, traits, ps)
 
     m = rig.movement("dead", 30, False, blend=2)
     m.keys("body", [0, 8, 20, 30], y=[0, 3, -26, -26], rotation=[0, -4, 8, 8])
@@ -674,28 +674,28 @@ def build_elephant(ps, name, spec):
 
 
 def build_hero(ps, n):
-    spec = dict(HEROES[n])
+    traits = dict(HEROES[n])
     name = f"hero{n}"
-    if spec["kind"] == "elephant":
-        return build_elephant(ps, name, spec)
-    if spec["kind"] == "horse":
-        rig, poser = build_horse(ps, name, "blue", spec, spec["size"], spec["scale"])
+    if traits["kind"] == "elephant":
+        return build_elephant(ps, name, traits)
+    if traits["kind"] == "horse":
+        rig, poser = build_horse(ps, name, "blue", traits, traits["size"], traits["scale"])
     else:
-        rig, poser = build_foot(ps, name, "blue", spec, spec["size"], spec["scale"])
-    rig.bone("aura", "root", 20, P.orb(ps, "gold", spec["scale"]), -30, 40, opacity=0)
-    hero_skill(rig, poser, spec, ps)
+        rig, poser = build_foot(ps, name, "blue", traits, traits["size"], traits["scale"])
+    rig.bone("aura", "root", 20, P.orb(ps, "gold", traits["scale"]), -30, 40, opacity=0)
+    hero_skill(rig, poser, traits, ps)
     return rig
 
 
 def build_soldier(ps, n):
     base = n % 100
     team = "blue" if n >= 100 else "red"
-    spec = SOLDIERS[base]
+    traits = SOLDIERS[base]
     name = f"sold{n}"
-    if spec["kind"] == "foot":
-        rig, _ = build_foot(ps, name, team, spec)
-    elif spec["kind"] == "horse":
-        rig, _ = build_horse(ps, name, team, spec)
+    if traits["kind"] == "foot":
+        rig, _ = build_foot(ps, name, team, traits)
+    elif traits["kind"] == "horse":
+        rig, _ = build_horse(ps, name, team, traits)
     else:
-        rig = build_siege(ps, name, team, spec["kind"])
+        rig = build_siege(ps, name, team, traits["kind"])
     return rig
