@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/ActionManager.h"
@@ -69,6 +70,14 @@ FontCache& Director::getFontCache()
         fontCache_ = std::make_unique<FontCache>();
     }
     return *fontCache_;
+}
+
+ArmatureDataManager& Director::getArmatureDataManager()
+{
+    if (!armatureDataManager_) {
+        armatureDataManager_ = std::make_unique<ArmatureDataManager>(*mainThreadQueue_);
+    }
+    return *armatureDataManager_;
 }
 
 AudioEngine& Director::getAudioEngine()

@@ -13,6 +13,7 @@
 namespace eng {
 
 class ActionManager;
+class ArmatureDataManager;
 class AudioEngine;
 class EventDispatcher;
 class FontCache;
@@ -37,6 +38,9 @@ public:
     FileUtils& getFileUtils() { return *fileUtils_; }
     TextureCache& getTextureCache() { return *textureCache_; }
     FontCache& getFontCache();
+    ArmatureDataManager& getArmatureDataManager();
+    // Null until first used, so that nodes can drop their load callbacks without making one.
+    [[nodiscard]] ArmatureDataManager* findArmatureDataManager() const { return armatureDataManager_.get(); }
     MainThreadQueue& getMainThreadQueue() { return *mainThreadQueue_; }
     AudioEngine& getAudioEngine();
     // The platform installs the audio backend; until then a silent recorder is used.
@@ -92,6 +96,7 @@ private:
     std::unique_ptr<NotificationCenter> notificationCenter_;
     std::unique_ptr<TextureCache> textureCache_;
     std::unique_ptr<FontCache> fontCache_;
+    std::unique_ptr<ArmatureDataManager> armatureDataManager_; // goes before the queue it posts to
     std::unique_ptr<AudioEngine> audioEngine_;
     std::unique_ptr<View> view_;
 

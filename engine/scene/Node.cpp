@@ -1,5 +1,6 @@
 #include "engine/scene/Node.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -36,6 +37,9 @@ Node::~Node()
     director.getScheduler().unscheduleAllForTarget(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
     director.getNotificationCenter().removeAllObservers(this);
+    if (auto* armatures = director.findArmatureDataManager()) {
+        armatures->cancelCallbacksFor(this);
+    }
     for (auto& child : children_) {
         child->parent_ = nullptr;
     }
@@ -402,6 +406,9 @@ void Node::cleanup()
     director.getScheduler().unscheduleAllForTarget(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
     director.getNotificationCenter().removeAllObservers(this);
+    if (auto* armatures = director.findArmatureDataManager()) {
+        armatures->cancelCallbacksFor(this);
+    }
     auto children = getChildren();
     for (auto& child : children) {
         child->cleanup();

@@ -1,0 +1,137 @@
+#include "engine/anim/Armature.h"
+
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/TextureCache.h"
+
+namespace eng {
+
+RefPtr<Armature> Armature::create(const std::string& name)
+{
+    return makeInitialized<Armature>(name);
+}
+
+bool Armature::init(const std::string& name)
+{
+    auto& director = Director::getInstance();
+    data_ = director.getArmatureDataManager().getArmatureData(name);
+    if (!data_) {
+        log("armature: no loaded armature named \"%s\"", name.c_str());
+        return false;
+    }
+    auto& textures = director.getTextureCache();
+    displays_.reserve(data_->displays().size());
+    for (const auto& path : data_->displays()) {
+        displays_.push_back(Sprite::createWithTexture(textures.getTexture(path)));
+    }
+    animation_ = std::make_unique<ArmatureAnimation>(*this, data_);
+    setContentSize(data_->contentSize());
+    setAnchorPoint(data_->anchorPoint());
+    setName(name);
+    return true;
+}
+
+void Armature::onEnter()
+{
+    Node::onEnter();
+    // Clean-up drops the per-frame update; an armature added again gets it back.
+    if (!Director::getInstance().getScheduler().isUpdateScheduled(this)) {
+        scheduleUpdate();
+    }
+}
+
+void Armature::update(float dt)
+{
+    RefPtr<Armature> keepAlive(this); // event handlers may remove and release this armature
+    animation_->update(dt);
+}
+
+void Armature::updateBoneTransforms() const
+{
+    if (transformsVersion_ == animation_->poseVersion() && !boneTransforms_.empty()) {
+        return;
+    }
+    const auto& bones = data_->bones();
+    const auto& pose = animation_->pose();
+    boneTransforms_.resize(bones.size());
+    boneOpacity_.resize(bones.size());
+    const Vec2 origin{data_->anchorPoint().x * data_->contentSize().width,
+                      data_->anchorPoint().y * data_->contentSize().height};
+    const AffineTransform root = AffineTransform::translation(origin.x, origin.y);
+    for (size_t b = 0; b < bones.size(); ++b) {
+        const auto& local = pose[b].local;
+        const AffineTransform own = AffineTransform::translation(local.x, local.y) *
+                                    AffineTransform::rotationDegrees(local.rotation) *
+                                    AffineTransform::scaling(local.scaleX, local.scaleY);
+        const int parent = bones[b].parent;
+        const float opacity = local.opacity / 255.0f;
+        if (parent >= 0) {
+            boneTransforms_[b] = boneTransforms_[static_cast<size_t>(parent)] * own;
+            boneOpacity_[b] = boneOpacity_[static_cast<size_t>(parent)] * opacity;
+        } else {
+            boneTransforms_[b] = root * own;
+            boneOpacity_[b] = opacity;
+        }
+    }
+    transformsVersion_ = animation_->poseVersion();
+}
+
+std::optional<AffineTransform> Armature::getBoneTransform(const std::string& boneName) const
+{
+    const int b = data_->boneIndex(boneName);
+    if (b < 0) {
+        return std::nullopt;
+    }
+    updateBoneTransforms();
+    return boneTransforms_[static_cast<size_t>(b)];
+}
+
+int Armature::getBoneOpacity(const std::string& boneName) const
+{
+    const int b = data_->boneIndex(boneName);
+    if (b < 0) {
+        return -1;
+    }
+    updateBoneTransforms();
+    return static_cast<int>(boneOpacity_[static_cast<size_t>(b)] * 255.0f + 0.5f);
+}
+
+std::string Armature::getBoneDisplay(const std::string& boneName) const
+{
+    const int b = data_->boneIndex(boneName);
+    if (b < 0) {
+        return {};
+    }
+    const int display = animation_->pose()[static_cast<size_t>(b)].display;
+    return display >= 0 ? data_->displays()[static_cast<size_t>(display)] : std::string();
+}
+
+void Armature::draw(Renderer& renderer, const AffineTransform& transform, Color4B tint)
+{
+    updateBoneTransforms();
+    const auto& bones = data_->bones();
+    const auto& pose = animation_->pose();
+    for (int b : data_->drawOrder()) {
+        const auto index = static_cast<size_t>(b);
+        const int display = pose[index].display;
+        if (display < 0) {
+            continue;
+        }
+        Sprite* sprite = displays_[static_cast<size_t>(display)].get();
+        const float opacity = boneOpacity_[index] * static_cast<float>(tint.a);
+        if (!sprite || opacity < 0.5f) {
+            continue;
+        }
+        const Size& size = sprite->getContentSize();
+        const Vec2& pivot = bones[index].pivot;
+        const AffineTransform picture = transform * boneTransforms_[index] *
+                                        AffineTransform::translation(-pivot.x * size.width, -pivot.y * size.height);
+        Color4B boneTint = tint;
+        boneTint.a = static_cast<std::uint8_t>(opacity + 0.5f);
+        sprite->draw(renderer, picture, boneTint);
+    }
+}
+
+} // namespace eng
