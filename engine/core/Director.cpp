@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
@@ -23,6 +24,11 @@ Director& Director::getInstance()
         instance = new Director();
     }
     return *instance;
+}
+
+bool Director::hasInstance()
+{
+    return instance != nullptr;
 }
 
 void Director::resetInstance()
@@ -56,11 +62,14 @@ Director::Director()
 
 Director::~Director()
 {
-    // Drop work that may still refer to nodes before the managers go.
-    mainThreadQueue_->runPending();
-    textureCache_->removeAll();
+    // Whatever still refers to nodes is let go while every service is there to
+    // hear from the nodes it frees; then nothing is left to call back.
+    mainThreadQueue_->discardPending();
     scheduler_->unscheduleAll();
     actionManager_->removeAllActions();
+    eventDispatcher_->removeAllEventListeners();
+    notificationCenter_->removeAll();
+    textureCache_->removeAll();
     view_.reset();
 }
 
@@ -94,15 +103,25 @@ void Director::runWithScene(const RefPtr<Scene>& scene)
 
 void Director::replaceScene(const RefPtr<Scene>& scene)
 {
-    if (scene) {
-        nextScene_ = scene;
+    if (!scene) {
+        log("director: no scene to switch to");
+        return;
     }
+    nextScene_ = scene;
 }
 
 void Director::setNextScene()
 {
     RefPtr<Scene> incoming = std::move(nextScene_);
     nextScene_.reset();
+    // A transition still running is cut short: its incoming scene is the one left.
+    if (auto* fading = dynamic_cast<TransitionFade*>(runningScene_.get()); fading && !fading->isFinished()) {
+        fading->finish();
+    }
+    if (incoming == runningScene_) {
+        log("director: the scene asked for is running already");
+        return;
+    }
     if (auto* transition = dynamic_cast<TransitionFade*>(incoming.get())) {
         // The transition takes over the outgoing scene and ends it when it is done.
         transition->setOutgoingScene(runningScene_);
@@ -122,14 +141,16 @@ void Director::setNextScene()
     runningScene_->onEnterTransitionDidFinish();
 }
 
-void Director::finishTransition(const RefPtr<Scene>& incoming)
+void Director::finishTransition(TransitionFade& transition, const RefPtr<Scene>& incoming)
 {
-    RefPtr<Scene> transition = runningScene_;
-    runningScene_ = incoming;
-    if (transition) {
-        transition->onExit();
-        transition->cleanup();
+    if (runningScene_.get() != &transition || !incoming) {
+        log("director: a transition that is not running tried to finish");
+        return;
     }
+    RefPtr<Scene> ending = std::move(runningScene_);
+    runningScene_ = incoming;
+    ending->onExit();
+    ending->cleanup();
     runningScene_->onEnterTransitionDidFinish();
 }
 
