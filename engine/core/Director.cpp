@@ -118,11 +118,13 @@ void Director::setNextScene()
     if (auto* fading = dynamic_cast<TransitionFade*>(runningScene_.get()); fading && !fading->isFinished()) {
         fading->finish();
     }
-    if (incoming == runningScene_) {
+    auto* transition = dynamic_cast<TransitionFade*>(incoming.get());
+    // Leaving a scene for itself would clean it up and then run what is left of it.
+    if (incoming == runningScene_ || (transition && transition->getIncomingScene() == runningScene_.get())) {
         log("director: the scene asked for is running already");
         return;
     }
-    if (auto* transition = dynamic_cast<TransitionFade*>(incoming.get())) {
+    if (transition) {
         // The transition takes over the outgoing scene and ends it when it is done.
         transition->setOutgoingScene(runningScene_);
         runningScene_ = incoming;

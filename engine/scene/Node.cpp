@@ -78,6 +78,12 @@ void Node::insertChild(const RefPtr<Node>& child, int localZOrder, int tag, cons
         log("node: \"%s\" has a parent already; remove it first", child->name_.c_str());
         return;
     }
+    for (const Node* up = parent_; up; up = up->parent_) {
+        if (up == child.get()) {
+            log("node: \"%s\" cannot become a child of its own descendant", child->name_.c_str());
+            return;
+        }
+    }
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextArrival();

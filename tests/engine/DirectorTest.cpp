@@ -83,8 +83,11 @@ TEST_F(DirectorTest, SceneSwitchHappensAtTheFrameBoundaryWithHooksInOrder)
     takeHooks();
     director().replaceScene(c);
     stepFrames(1);
+    director().replaceScene(TransitionFade::create(1.0f, c));
+    stepFrames(1);
     EXPECT_TRUE(hooks_.empty()) << "the running scene is not replaced by itself";
-    EXPECT_TRUE(logged("running already"));
+    EXPECT_EQ(countLogged("running already"), 2);
+    EXPECT_EQ(director().getRunningScene(), c.get());
 }
 
 TEST_F(DirectorTest, FadeEntersAtStartFinishesAtEndAndKeepsInputAway)
@@ -148,10 +151,8 @@ TEST_P(FadeCutShort, FinishesTheRunningFadeBeforeSwitching)
     }
     stepFrame(0.25f);
     EXPECT_EQ(takeHooks(), c.atCut);
-    stepFrame(0.25f);
-    stepFrame(0.25f);
+    EXPECT_TRUE(stepUntil([&] { return director().getRunningScene() == third.get(); }, 1.0));
     EXPECT_EQ(takeHooks(), c.afterwards);
-    EXPECT_EQ(director().getRunningScene(), third.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -214,7 +214,8 @@ TEST_F(EventsTest, KeysAndCustomEventsReachTheirListeners)
     global->onKeyPressed = [&](KeyCode) { keys.push_back("global"); };
     events().addEventListenerWithFixedPriority(global, 1);
     pressBack();
-    EXPECT_EQ(keys, (std::vector<std::string>{"down 6", "global", "up 6"}));
+    pressKey(KeyCode::Enter);
+    EXPECT_EQ(keys, (std::vector<std::string>{"down 6", "global", "up 6", "down 35", "global", "up 35"}));
 
     std::vector<std::string> heard;
     int payload = 42;

@@ -185,6 +185,10 @@ TEST_F(NodeTest, NamesAndTags)
     other->addChild(deep);
     EXPECT_EQ(deep->getParent(), second.get());
     EXPECT_TRUE(logged("has a parent already"));
+    // Nor can a node go under its own descendant (that would make a loop).
+    deep->addChild(parent);
+    EXPECT_EQ(parent->getParent(), nullptr);
+    EXPECT_TRUE(logged("its own descendant"));
 
     parent->removeChildByTag(7);
     EXPECT_EQ(first->getParent(), nullptr);
