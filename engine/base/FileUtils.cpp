@@ -1,5 +1,6 @@
 #include "engine/base/FileUtils.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,7 +141,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     if (!dir.empty() && !createDirectory(dir)) {
         return false;
     }
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    // Unique per write, so two writers of one file never share a half-written temporary.
+    static std::atomic<unsigned> writes{0};
+    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
     {
         std::FILE* f = std::fopen(temp.c_str(), "wb");
         if (!f) {

@@ -20,6 +20,16 @@ void MainThreadQueue::runPending()
     }
 }
 
+void MainThreadQueue::discardPending()
+{
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+    }
+    // Freed outside the lock: a task's captures may post again as they go.
+}
+
 bool MainThreadQueue::empty() const
 {
     std::lock_guard lock(mutex_);

@@ -13,6 +13,8 @@ public:
     void post(std::function<void()> task);
     // Runs every task queued so far; tasks queued while running wait for the next call.
     void runPending();
+    // Drops what is queued without running it (for a shutdown).
+    void discardPending();
     [[nodiscard]] bool empty() const;
 
 private:

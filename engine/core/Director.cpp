@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
@@ -25,6 +26,11 @@ Director& Director::getInstance()
         instance = new Director();
     }
     return *instance;
+}
+
+bool Director::hasInstance()
+{
+    return instance != nullptr;
 }
 
 void Director::resetInstance()
@@ -55,12 +61,15 @@ Director::Director()
 
 Director::~Director()
 {
-    // Drop work that may still refer to nodes before the managers go.
-    mainThreadQueue_->runPending();
-    textureCache_->removeAll();
-    fontCache_.reset();
+    // Whatever still refers to nodes is let go while every service is there to
+    // hear from the nodes it frees; then nothing is left to call back.
+    mainThreadQueue_->discardPending();
     scheduler_->unscheduleAll();
     actionManager_->removeAllActions();
+    eventDispatcher_->removeAllEventListeners();
+    notificationCenter_->removeAll();
+    textureCache_->removeAll();
+    fontCache_.reset();
     view_.reset();
 }
 
@@ -110,16 +119,28 @@ void Director::runWithScene(const RefPtr<Scene>& scene)
 
 void Director::replaceScene(const RefPtr<Scene>& scene)
 {
-    if (scene) {
-        nextScene_ = scene;
+    if (!scene) {
+        log("director: no scene to switch to");
+        return;
     }
+    nextScene_ = scene;
 }
 
 void Director::setNextScene()
 {
     RefPtr<Scene> incoming = std::move(nextScene_);
     nextScene_.reset();
-    if (auto* transition = dynamic_cast<TransitionFade*>(incoming.get())) {
+    // A transition still running is cut short: its incoming scene is the one left.
+    if (auto* fading = dynamic_cast<TransitionFade*>(runningScene_.get()); fading && !fading->isFinished()) {
+        fading->finish();
+    }
+    auto* transition = dynamic_cast<TransitionFade*>(incoming.get());
+    // Leaving a scene for itself would clean it up and then run what is left of it.
+    if (incoming == runningScene_ || (transition && transition->getIncomingScene() == runningScene_.get())) {
+        log("director: the scene asked for is running already");
+        return;
+    }
+    if (transition) {
         // The transition takes over the outgoing scene and ends it when it is done.
         transition->setOutgoingScene(runningScene_);
         runningScene_ = incoming;
@@ -138,14 +159,16 @@ void Director::setNextScene()
     runningScene_->onEnterTransitionDidFinish();
 }
 
-void Director::finishTransition(const RefPtr<Scene>& incoming)
+void Director::finishTransition(TransitionFade& transition, const RefPtr<Scene>& incoming)
 {
-    RefPtr<Scene> transition = runningScene_;
-    runningScene_ = incoming;
-    if (transition) {
-        transition->onExit();
-        transition->cleanup();
+    if (runningScene_.get() != &transition || !incoming) {
+        log("director: a transition that is not running tried to finish");
+        return;
     }
+    RefPtr<Scene> ending = std::move(runningScene_);
+    runningScene_ = incoming;
+    ending->onExit();
+    ending->cleanup();
     runningScene_->onEnterTransitionDidFinish();
 }
 

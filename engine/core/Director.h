@@ -21,14 +21,17 @@ class NotificationCenter;
 class Renderer;
 class Scene;
 class TextureCache;
+class TransitionFade;
 class View;
 
 // Runs the frames and owns the engine's shared services. It is the only global.
 class Director {
 public:
     static Director& getInstance();
+    // Whether there is one; lets objects outliving a reset skip the unregistering.
+    static bool hasInstance();
     // Tears everything down (scenes, timers, caches) and starts afresh; for tests
-    // and for a clean shutdown.
+    // and for a clean shutdown. Work queued for the main thread is dropped.
     static void resetInstance();
 
     Scheduler& getScheduler() { return *scheduler_; }
@@ -51,12 +54,18 @@ public:
     [[nodiscard]] View* getView() const { return view_.get(); }
     [[nodiscard]] Renderer* getRenderer() const;
 
-    // --- scenes. Switching happens at the start of the next frame.
+    // --- scenes. Switching happens at a frame boundary: at the end of the frame
+    // that asked for it, or at the start of the next one when asked between
+    // frames. The old scene gets onExitTransitionDidStart, onExit and cleanup,
+    // then the new one onEnter and onEnterTransitionDidFinish. Asking again while
+    // a transition runs cuts the transition short first.
     void runWithScene(const RefPtr<Scene>& scene);
     void replaceScene(const RefPtr<Scene>& scene);
+    // During a transition this is the transition itself.
     [[nodiscard]] Scene* getRunningScene() const { return runningScene_.get(); }
-    // Called by a transition when it is done: its incoming scene becomes the running one.
-    void finishTransition(const RefPtr<Scene>& incoming);
+    // Called by the running transition when it is done: its incoming scene
+    // becomes the running one and the transition is exited.
+    void finishTransition(TransitionFade& transition, const RefPtr<Scene>& incoming);
 
     // --- design area
     void setDesignResolution(Size size) { designSize_ = size; }

@@ -1,5 +1,6 @@
 #include "engine/core/EventDispatcher.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
@@ -7,25 +8,151 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 namespace eng {
 
+namespace {
+
+// One step down the tree towards a node, ordered as Node::visit draws:
+// negative-z children, then the parent itself, then the other children.
+using DrawStep = std::tuple<int, int, std::uint64_t>; // tier, z, arrival
+constexpr DrawStep kSelf{1, 0, 0};
+
+std::vector<DrawStep> drawPath(const Node* node)
+{
+    std::vector<DrawStep> path{kSelf};
+    for (const Node* n = node; n->getParent(); n = n->getParent()) {
+        const int z = n->getLocalZOrder();
+        path.emplace_back(z < 0 ? 0 : 2, z, n->orderOfArrival());
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool inRunningScene(const Node* node)
+{
+    if (!node->isRunning()) {
+        return false;
+    }
+    const Node* top = node;
+    while (top->getParent()) {
+        top = top->getParent();
+    }
+    return top == Director::getInstance().getRunningScene();
+}
+
+} // namespace
+
 struct EventDispatcher::Impl {
+    // Unordered; dispatch order is worked out per event.
     std::vector<RefPtr<EventListener>> listeners;
+    std::unordered_map<const Node*, std::vector<EventListener*>> byNode;
+    std::uint64_t serials = 0;
     struct Claim {
         RefPtr<Touch> touch;
         std::vector<RefPtr<EventListenerTouchOneByOne>> claimants;
     };
     std::unordered_map<int, Claim> claims;
-    int dispatching = 0;
 
-    void compact()
+    void add(const RefPtr<EventListener>& listener, Node* node, int fixedPriority)
     {
-        if (dispatching == 0) {
-            std::erase_if(listeners, [](const RefPtr<EventListener>& l) { return !l->isRegistered(); });
+        listener->node_ = node;
+        listener->fixedPriority_ = node ? 0 : fixedPriority;
+        listener->registered_ = true;
+        listener->serial_ = ++serials;
+        listener->slot_ = listeners.size();
+        listeners.push_back(listener);
+        if (node) {
+            byNode[node].push_back(listener.get());
         }
+    }
+
+    // Unregisters and hands back the last reference, for the caller to drop
+    // once it is done: dropping it may free nodes that call back in here.
+    RefPtr<EventListener> remove(EventListener* listener)
+    {
+        if (!listener->registered_) {
+            return {};
+        }
+        listener->registered_ = false;
+        if (listener->node_) {
+            if (auto it = byNode.find(listener->node_); it != byNode.end()) {
+                std::erase(it->second, listener);
+                if (it->second.empty()) {
+                    byNode.erase(it);
+                }
+            }
+            listener->node_ = nullptr;
+        }
+        const size_t slot = listener->slot_;
+        RefPtr<EventListener> kept = std::move(listeners[slot]);
+        if (slot + 1 != listeners.size()) {
+            listeners[slot] = std::move(listeners.back());
+            listeners[slot]->slot_ = slot;
+        }
+        listeners.pop_back();
+        return kept;
+    }
+
+    static bool present(const EventListener& listener)
+    {
+        const Node* node = listener.getAssociatedNode();
+        return listener.isRegistered() && (!node || inRunningScene(node));
+    }
+    // Checked again right before each call: earlier callbacks may have changed it.
+    static bool deliverable(const EventListener& listener) { return listener.isEnabled() && present(listener); }
+
+    // A listener as it was registered when the event started; one removed and
+    // registered again meanwhile counts as added, and waits for the next event.
+    struct Queued {
+        RefPtr<EventListener> listener;
+        std::uint64_t serial;
+        [[nodiscard]] bool due() const { return listener->serial_ == serial && deliverable(*listener); }
+    };
+
+    // Listeners of one type that may hear the event, in dispatch order. Disabled
+    // ones are included: one may be enabled by a listener called before it.
+    template <typename Accept> std::vector<Queued> ordered(EventListener::Type type, Accept accept) const
+    {
+        struct Ranked {
+            int group; // 0: fixed below 0, 1: scene graph, 2: fixed from 0
+            int priority;
+            std::vector<DrawStep> path;
+            EventListener* listener;
+        };
+        std::vector<Ranked> ranked;
+        for (const auto& l : listeners) {
+            if (l->getType() != type || !present(*l) || !accept(*l)) {
+                continue;
+            }
+            if (const Node* node = l->getAssociatedNode()) {
+                ranked.push_back({1, 0, drawPath(node), l.get()});
+            } else {
+                const int p = l->getFixedPriority();
+                ranked.push_back({p < 0 ? 0 : 2, p, {}, l.get()});
+            }
+        }
+        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.group != b.group) {
+                return a.group < b.group;
+            }
+            if (a.priority != b.priority) {
+                return a.priority < b.priority;
+            }
+            if (a.path != b.path) {
+                return b.path < a.path; // drawn later = on top = first
+            }
+            return a.listener->serial_ < b.listener->serial_;
+        });
+        std::vector<Queued> out;
+        out.reserve(ranked.size());
+        for (auto& r : ranked) {
+            out.push_back({RefPtr<EventListener>(r.listener), r.listener->serial_});
+        }
+        return out;
     }
 
     template <typename Pick> void finishTouch(int id, Vec2 point, Pick pick)
@@ -37,158 +164,101 @@ struct EventDispatcher::Impl {
         Claim claim = std::move(it->second);
         claims.erase(it);
         claim.touch->moveTo(point);
-        ++dispatching;
         for (auto& listener : claim.claimants) {
-            auto& callback = pick(*listener);
-            if (listener->isRegistered() && listener->isEnabled() && callback) {
-                auto call = callback; // the callback may remove its own listener
-                call(claim.touch.get());
-            }
-        }
-        --dispatching;
-        compact();
-    }
-
-    // Drawing order of every node in the running scene: later drawn, higher number.
-    static std::unordered_map<const Node*, std::uint64_t> drawingOrder()
-    {
-        std::unordered_map<const Node*, std::uint64_t> order;
-        std::uint64_t counter = 0;
-        auto walk = [&](auto&& self, const Node* node) -> void {
-            const auto& children = node->getChildren();
-            size_t i = 0;
-            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-                self(self, children[i].get());
-            }
-            order[node] = ++counter;
-            for (; i < children.size(); ++i) {
-                self(self, children[i].get());
-            }
-        };
-        if (const Scene* scene = Director::getInstance().getRunningScene()) {
-            walk(walk, scene);
-        }
-        return order;
-    }
-
-    // Registered, enabled listeners of one type in dispatch order.
-    std::vector<RefPtr<EventListener>> ordered(EventListener::Type type) const
-    {
-        std::vector<RefPtr<EventListener>> before;
-        std::vector<RefPtr<EventListener>> graph;
-        std::vector<RefPtr<EventListener>> after;
-        for (const auto& l : listeners) {
-            if (l->getType() != type || !l->isRegistered() || !l->isEnabled()) {
-                continue;
-            }
-            if (l->getAssociatedNode()) {
-                graph.push_back(l);
-            } else if (l->getFixedPriority() < 0) {
-                before.push_back(l);
-            } else {
-                after.push_back(l);
-            }
-        }
-        auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
-            return a->getFixedPriority() < b->getFixedPriority();
-        };
-        std::stable_sort(before.begin(), before.end(), byPriority);
-        std::stable_sort(after.begin(), after.end(), byPriority);
-        if (!graph.empty()) {
-            auto order = drawingOrder();
-            std::vector<std::pair<std::uint64_t, RefPtr<EventListener>>> ranked;
-            for (auto& l : graph) {
-                const Node* node = l->getAssociatedNode();
-                auto it = order.find(node);
-                if (it != order.end() && node->isRunning()) {
-                    ranked.emplace_back(it->second, l);
+            if (deliverable(*listener)) {
+                if (auto call = pick(*listener)) { // a copy: the callback may replace itself
+                    call(claim.touch.get());
                 }
             }
-            std::stable_sort(ranked.begin(), ranked.end(),
-                             [](const auto& a, const auto& b) { return a.first > b.first; });
-            graph.clear();
-            for (auto& [rank, l] : ranked) {
-                graph.push_back(l);
-            }
         }
-        before.insert(before.end(), graph.begin(), graph.end());
-        before.insert(before.end(), after.begin(), after.end());
-        return before;
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>())
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+
+EventDispatcher::~EventDispatcher()
 {
+    removeAllEventListeners();
 }
-EventDispatcher::~EventDispatcher() = default;
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node)
 {
-    if (!listener || listener->registered_ || !node) {
+    if (!listener || !node) {
+        log("events: a scene-graph listener needs a listener and a node");
         return;
     }
-    listener->node_ = node;
-    listener->fixedPriority_ = 0;
-    listener->registered_ = true;
-    impl_->listeners.push_back(listener);
+    if (listener->registered_) {
+        log("events: listener is registered already");
+        return;
+    }
+    impl_->add(listener, node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int fixedPriority)
 {
-    if (!listener || listener->registered_) {
+    if (!listener) {
         return;
     }
-    listener->node_ = nullptr;
-    listener->fixedPriority_ = fixedPriority;
-    listener->registered_ = true;
-    impl_->listeners.push_back(listener);
+    if (listener->registered_) {
+        log("events: listener is registered already");
+        return;
+    }
+    impl_->add(listener, nullptr, fixedPriority);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener)
 {
     if (listener) {
-        listener->registered_ = false;
-        listener->node_ = nullptr;
+        RefPtr<EventListener> dropped = impl_->remove(listener);
     }
-    impl_->compact();
 }
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node, bool recursive)
 {
-    for (auto& l : impl_->listeners) {
-        if (l->node_ == node) {
-            l->registered_ = false;
-            l->node_ = nullptr;
+    if (!node) {
+        return;
+    }
+    std::vector<RefPtr<EventListener>> dropped;
+    if (auto it = impl_->byNode.find(node); it != impl_->byNode.end()) {
+        std::vector<RefPtr<EventListener>> own(it->second.begin(), it->second.end());
+        for (auto& l : own) {
+            dropped.push_back(impl_->remove(l.get()));
         }
     }
-    if (recursive && node) {
+    if (recursive) {
         for (const auto& child : node->getChildren()) {
             removeEventListenersForTarget(child.get(), true);
         }
     }
-    impl_->compact();
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName)
 {
-    for (auto& l : impl_->listeners) {
+    std::vector<RefPtr<EventListener>> matching;
+    for (const auto& l : impl_->listeners) {
         if (l->getType() == EventListener::Type::Custom &&
             static_cast<EventListenerCustom*>(l.get())->getEventName() == eventName) {
-            l->registered_ = false;
-            l->node_ = nullptr;
+            matching.push_back(l);
         }
     }
-    impl_->compact();
+    for (auto& l : matching) {
+        impl_->remove(l.get());
+    }
 }
 
 void EventDispatcher::removeAllEventListeners()
 {
-    for (auto& l : impl_->listeners) {
-        l->registered_ = false;
-        l->node_ = nullptr;
-    }
+    std::vector<RefPtr<EventListener>> all = impl_->listeners;
+    auto claims = std::move(impl_->claims);
     impl_->claims.clear();
-    impl_->compact();
+    for (auto& l : all) {
+        impl_->remove(l.get());
+    }
+}
+
+size_t EventDispatcher::listenerCount() const
+{
+    return impl_->listeners.size();
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 point)
@@ -196,30 +266,27 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 point)
     if (!enabled_) {
         return;
     }
-    auto& claim = impl_->claims[id];
-    claim.touch = RefPtr(new Touch(id, point));
-    claim.claimants.clear();
-    RefPtr<Touch> touch = claim.touch;
+    if (auto it = impl_->claims.find(id); it != impl_->claims.end()) {
+        // The same finger cannot go down twice: its end was lost, so close it first.
+        dispatchTouchCancelled(id, it->second.touch->getLocation());
+    }
+    RefPtr<Touch> touch(new Touch(id, point));
     std::vector<RefPtr<EventListenerTouchOneByOne>> claimants;
-
-    ++impl_->dispatching;
-    for (auto& l : impl_->ordered(EventListener::Type::TouchOneByOne)) {
-        auto* listener = static_cast<EventListenerTouchOneByOne*>(l.get());
-        if (!listener->isRegistered() || !listener->onTouchBegan) {
+    auto all = [](const EventListener&) { return true; };
+    for (auto& queued : impl_->ordered(EventListener::Type::TouchOneByOne, all)) {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(queued.listener.get());
+        if (!queued.due() || !listener->onTouchBegan) {
             continue;
         }
-        if (listener->onTouchBegan(touch.get())) {
+        auto began = listener->onTouchBegan; // a copy: the callback may replace itself
+        if (began(touch.get())) {
             claimants.emplace_back(listener);
             if (listener->isSwallowTouches()) {
                 break;
             }
         }
     }
-    --impl_->dispatching;
-    impl_->compact();
-    if (claimants.empty()) {
-        impl_->claims.erase(id);
-    } else {
+    if (!claimants.empty()) {
         impl_->claims[id] = Impl::Claim{touch, std::move(claimants)};
     }
 }
@@ -230,30 +297,26 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 point)
     if (!enabled_ || it == impl_->claims.end()) {
         return;
     }
-    Impl::Claim claim = it->second; // copy: callbacks may start or end touches
+    Impl::Claim claim = it->second; // a copy: callbacks may start or end touches
     claim.touch->moveTo(point);
-    ++impl_->dispatching;
     for (auto& listener : claim.claimants) {
-        if (listener->isRegistered() && listener->isEnabled() && listener->onTouchMoved) {
-            listener->onTouchMoved(claim.touch.get());
+        if (Impl::deliverable(*listener) && listener->onTouchMoved) {
+            auto moved = listener->onTouchMoved;
+            moved(claim.touch.get());
         }
     }
-    --impl_->dispatching;
-    impl_->compact();
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 point)
 {
     if (enabled_) {
-        impl_->finishTouch(
-            id, point, [](EventListenerTouchOneByOne & l) -> auto& { return l.onTouchEnded; });
+        impl_->finishTouch(id, point, [](EventListenerTouchOneByOne& l) { return l.onTouchEnded; });
     }
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 point)
 {
-    impl_->finishTouch(
-        id, point, [](EventListenerTouchOneByOne & l) -> auto& { return l.onTouchCancelled; });
+    impl_->finishTouch(id, point, [](EventListenerTouchOneByOne& l) { return l.onTouchCancelled; });
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key)
@@ -261,16 +324,14 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key)
     if (!enabled_) {
         return;
     }
-    ++impl_->dispatching;
-    for (auto& l : impl_->ordered(EventListener::Type::Keyboard)) {
-        auto* listener = static_cast<EventListenerKeyboard*>(l.get());
-        if (listener->isRegistered() && listener->onKeyPressed) {
+    auto all = [](const EventListener&) { return true; };
+    for (auto& queued : impl_->ordered(EventListener::Type::Keyboard, all)) {
+        auto* listener = static_cast<EventListenerKeyboard*>(queued.listener.get());
+        if (queued.due() && listener->onKeyPressed) {
             auto call = listener->onKeyPressed;
             call(key);
         }
     }
-    --impl_->dispatching;
-    impl_->compact();
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key)
@@ -278,29 +339,26 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key)
     if (!enabled_) {
         return;
     }
-    ++impl_->dispatching;
-    for (auto& l : impl_->ordered(EventListener::Type::Keyboard)) {
-        auto* listener = static_cast<EventListenerKeyboard*>(l.get());
-        if (listener->isRegistered() && listener->onKeyReleased) {
+    auto all = [](const EventListener&) { return true; };
+    for (auto& queued : impl_->ordered(EventListener::Type::Keyboard, all)) {
+        auto* listener = static_cast<EventListenerKeyboard*>(queued.listener.get());
+        if (queued.due() && listener->onKeyReleased) {
             auto call = listener->onKeyReleased;
             call(key);
         }
     }
-    --impl_->dispatching;
-    impl_->compact();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData)
 {
-    ++impl_->dispatching;
-    for (auto& l : impl_->ordered(EventListener::Type::Custom)) {
-        auto* listener = static_cast<EventListenerCustom*>(l.get());
-        if (listener->isRegistered() && listener->getEventName() == eventName) {
-            listener->invoke(userData);
+    auto named = [&](const EventListener& l) {
+        return static_cast<const EventListenerCustom&>(l).getEventName() == eventName;
+    };
+    for (auto& queued : impl_->ordered(EventListener::Type::Custom, named)) {
+        if (queued.due()) {
+            static_cast<EventListenerCustom*>(queued.listener.get())->invoke(userData);
         }
     }
-    --impl_->dispatching;
-    impl_->compact();
 }
 
 } // namespace eng

@@ -4,7 +4,6 @@
 #include "engine/base/Ref.h"
 
 #include <memory>
-
 #include <string>
 
 namespace eng {
@@ -29,8 +28,11 @@ enum class KeyCode : int {
 
 // Delivers touches, keys and custom events to listeners. Scene-graph listeners
 // belong to a node and are called in drawing order, topmost first; fixed
-// priorities below 0 come before them and above 0 after them. Listeners die
-// with their node. Adding or removing listeners during a dispatch is safe.
+// priorities below 0 come before them, 0 and above after them (lowest first,
+// then in order of registration). A node's listeners hear nothing while the
+// node is not part of the running scene, and die with the node. Adding or
+// removing listeners during a dispatch is safe: added ones wait for the next
+// event, removed ones are not called again.
 class EventDispatcher {
 public:
     EventDispatcher();
@@ -44,6 +46,7 @@ public:
     void removeEventListenersForTarget(const Node* node, bool recursive = false);
     void removeCustomEventListeners(const std::string& eventName);
     void removeAllEventListeners();
+    [[nodiscard]] size_t listenerCount() const;
 
     // Input from the platform, in design coordinates.
     void dispatchTouchBegan(int id, Vec2 point);

@@ -3,6 +3,8 @@
 #include "engine/base/Ref.h"
 #include "engine/core/EventDispatcher.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,6 +36,9 @@ private:
     bool registered_ = false;
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
+    // Registration stamp (ties keep the order of registration) and place in the dispatcher's list.
+    std::uint64_t serial_ = 0;
+    size_t slot_ = 0;
 };
 
 // Began decides whether the listener claims the touch; moved, ended and

@@ -2,9 +2,8 @@
 
 #include "engine/base/Ref.h"
 
-#include <memory>
-
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
@@ -12,7 +11,7 @@ namespace eng {
 // Named notifications between screens. Observers are grouped by target (any
 // object address). Adding and removing observers while a post is running is
 // safe: observers added during a post wait for the next post, removed ones are
-// not called again.
+// not called again. Handlers of one name are called in the order they were added.
 class NotificationCenter {
 public:
     using Handler = std::function<void(Ref* payload)>;
@@ -27,6 +26,9 @@ public:
     void removeObserver(const void* target, const std::string& name);
     // Returns how many observers were removed.
     int removeAllObservers(const void* target);
+    void removeAll();
+    // The payload is kept alive for the whole post if someone owns it already;
+    // an object nobody owns yet is not adopted.
     void postNotification(const std::string& name, Ref* payload = nullptr);
 
     [[nodiscard]] bool hasObserver(const void* target, const std::string& name) const;

@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -31,7 +32,16 @@ Node::Node() : orderOfArrival_(nextArrival())
 
 Node::~Node()
 {
-    // A node destroyed without clean-up still leaves nothing behind that could call it.
+    for (auto& child : children_) {
+        if (child) {
+            child->parent_ = nullptr;
+        }
+    }
+    // A node destroyed without clean-up still leaves nothing behind that could
+    // call it. One outliving the Director has nothing to unregister from.
+    if (!Director::hasInstance()) {
+        return;
+    }
     auto& director = Director::getInstance();
     director.getActionManager().removeAllActionsFromTarget(this);
     director.getScheduler().unscheduleAllForTarget(this);
@@ -39,9 +49,6 @@ Node::~Node()
     director.getNotificationCenter().removeAllObservers(this);
     if (auto* armatures = director.findArmatureDataManager()) {
         armatures->cancelCallbacksFor(this);
-    }
-    for (auto& child : children_) {
-        child->parent_ = nullptr;
     }
 }
 
@@ -70,14 +77,25 @@ void Node::addChild(const RefPtr<Node>& child, int localZOrder, const std::strin
 
 void Node::insertChild(const RefPtr<Node>& child, int localZOrder, int tag, const std::string& name)
 {
-    if (!child || child->parent_ || child.get() == this) {
+    if (!child || child.get() == this) {
         return;
+    }
+    if (child->parent_) {
+        log("node: \"%s\" has a parent already; remove it first", child->name_.c_str());
+        return;
+    }
+    for (const Node* up = parent_; up; up = up->parent_) {
+        if (up == child.get()) {
+            log("node: \"%s\" cannot become a child of its own descendant", child->name_.c_str());
+            return;
+        }
     }
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextArrival();
     child->tag_ = tag;
     child->name_ = name;
+    child->indexInParent_ = children_.size();
     children_.push_back(child);
     childrenDirty_ = true;
     if (running_) {
@@ -86,22 +104,35 @@ void Node::insertChild(const RefPtr<Node>& child, int localZOrder, int tag, cons
     }
 }
 
+size_t Node::indexOfChild(const Node* child) const
+{
+    // The hint is exact while the child is ours: slots never shift between tidy-ups.
+    const size_t hint = child->indexInParent_;
+    if (hint < children_.size() && children_[hint].get() == child) {
+        return hint;
+    }
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [child](const RefPtr<Node>& c) { return c.get() == child; });
+    return static_cast<size_t>(it - children_.begin());
+}
+
 void Node::detachChild(size_t index, bool cleanup)
 {
     RefPtr<Node> child = children_[index]; // keeps it alive through its exit hooks
-    if (running_) {
+    if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) {
         child->cleanup();
     }
-    // The exit hooks may have changed the list; find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) {
-        children_.erase(it);
+    // The exit hooks may have changed the list; find the child again. Its slot
+    // is left empty (cheap with thousands of siblings) until the list is next read.
+    if (size_t at = indexOfChild(child.get()); at < children_.size()) {
+        children_[at].reset();
+        ++childHoles_;
+        child->parent_ = nullptr;
     }
-    child->parent_ = nullptr;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup)
@@ -113,11 +144,11 @@ void Node::removeFromParentAndCleanup(bool cleanup)
 
 void Node::removeChild(Node* child, bool cleanup)
 {
-    for (size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i].get() == child) {
-            detachChild(i, cleanup);
-            return;
-        }
+    if (!child || child->parent_ != this) {
+        return;
+    }
+    if (size_t at = indexOfChild(child); at < children_.size()) {
+        detachChild(at, cleanup);
     }
 }
 
@@ -139,8 +170,13 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     auto removed = std::move(children_);
     children_.clear();
+    childHoles_ = 0;
+    childrenDirty_ = false;
     for (auto& child : removed) {
-        if (running_) {
+        if (!child) {
+            continue;
+        }
+        if (child->running_) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
@@ -172,7 +208,7 @@ void Node::setLocalZOrder(int z)
 Node* Node::getChildByTag(int tag) const
 {
     for (const auto& child : children_) {
-        if (child->tag_ == tag) {
+        if (child && child->tag_ == tag) {
             return child.get();
         }
     }
@@ -182,7 +218,7 @@ Node* Node::getChildByTag(int tag) const
 Node* Node::getChildByName(const std::string& name) const
 {
     for (const auto& child : children_) {
-        if (child->name_ == name) {
+        if (child && child->name_ == name) {
             return child.get();
         }
     }
@@ -211,16 +247,25 @@ const std::vector<RefPtr<Node>>& Node::getChildren() const
 
 void Node::sortChildrenIfNeeded() const
 {
-    if (!childrenDirty_) {
+    if (!childrenDirty_ && childHoles_ == 0) {
         return;
     }
-    std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-        if (a->localZOrder_ != b->localZOrder_) {
-            return a->localZOrder_ < b->localZOrder_;
-        }
-        return a->orderOfArrival_ < b->orderOfArrival_;
-    });
-    childrenDirty_ = false;
+    if (childHoles_ > 0) {
+        std::erase_if(children_, [](const RefPtr<Node>& c) { return !c; });
+        childHoles_ = 0;
+    }
+    if (childrenDirty_) {
+        std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+            if (a->localZOrder_ != b->localZOrder_) {
+                return a->localZOrder_ < b->localZOrder_;
+            }
+            return a->orderOfArrival_ < b->orderOfArrival_;
+        });
+        childrenDirty_ = false;
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->indexInParent_ = i;
+    }
 }
 
 Scene* Node::getScene() const
@@ -356,7 +401,8 @@ void Node::onEnter()
     running_ = true;
     auto children = getChildren(); // copy: hooks may change the list
     for (auto& child : children) {
-        if (child->parent_ == this) {
+        // Skips children that a sibling's hook removed, or re-added (and so entered) meanwhile.
+        if (child->parent_ == this && !child->running_) {
             child->onEnter();
         }
     }
@@ -393,7 +439,7 @@ void Node::onExit()
     running_ = false;
     auto children = getChildren();
     for (auto& child : children) {
-        if (child->parent_ == this) {
+        if (child->parent_ == this && child->running_) {
             child->onExit();
         }
     }

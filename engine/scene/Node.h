@@ -53,7 +53,7 @@ public:
     [[nodiscard]] Node* findDescendantByName(const std::string& name);
     // Children sorted in drawing order (z-order, then order of insertion).
     [[nodiscard]] const std::vector<RefPtr<Node>>& getChildren() const;
-    [[nodiscard]] size_t getChildrenCount() const { return children_.size(); }
+    [[nodiscard]] size_t getChildrenCount() const { return children_.size() - childHoles_; }
     [[nodiscard]] Node* getParent() const { return parent_; }
     [[nodiscard]] Scene* getScene() const;
 
@@ -153,16 +153,23 @@ public:
     [[nodiscard]] std::uint64_t orderOfArrival() const { return orderOfArrival_; }
 
 protected:
+    // Sorts the children and closes the gaps removals left.
     void sortChildrenIfNeeded() const;
     virtual void onContentSizeChanged() {}
 
 private:
     void insertChild(const RefPtr<Node>& child, int localZOrder, int tag, const std::string& name);
+    // Position in children_, or children_.size() when it is not there.
+    [[nodiscard]] size_t indexOfChild(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
 
     Node* parent_ = nullptr;
+    // Removed children leave empty slots, closed on the next read of the list.
     mutable std::vector<RefPtr<Node>> children_;
+    mutable size_t childHoles_ = 0;
     mutable bool childrenDirty_ = false;
+    // This node's slot in its parent's children_.
+    size_t indexInParent_ = 0;
     int localZOrder_ = 0;
     std::uint64_t orderOfArrival_ = 0;
     int tag_ = kInvalidTag;

@@ -35,15 +35,21 @@ void TransitionFade::onEnter()
 
 void TransitionFade::update(float dt)
 {
+    RefPtr<TransitionFade> self(this); // finishing drops the Director's reference
     elapsed_ += dt;
-    if (elapsed_ >= duration_ && !finished_) {
+    if (elapsed_ >= duration_) {
         finish();
     }
 }
 
 void TransitionFade::finish()
 {
+    // Only the Director's running scene may hand over; any other copy is left to whoever exits it.
+    if (finished_ || Director::getInstance().getRunningScene() != this) {
+        return;
+    }
     finished_ = true;
+    elapsed_ = std::max(elapsed_, duration_);
     unscheduleUpdate();
     if (outgoing_) {
         RefPtr<Scene> outgoing = std::move(outgoing_);
@@ -51,13 +57,45 @@ void TransitionFade::finish()
         outgoing->onExit();
         outgoing->cleanup();
     }
-    Director::getInstance().finishTransition(incoming_);
+    RefPtr<Scene> incoming = std::move(incoming_);
+    incoming_.reset();
+    Director::getInstance().finishTransition(*this, incoming);
+}
+
+// Left before the end (another scene was asked for, or a shutdown): both scenes
+// inside are running and leave with it.
+void TransitionFade::onExitTransitionDidStart()
+{
+    Scene::onExitTransitionDidStart();
+    if (incoming_) {
+        incoming_->onExitTransitionDidStart();
+    }
 }
 
 void TransitionFade::onExit()
 {
     Scene::onExit();
+    if (outgoing_) {
+        outgoing_->onExit();
+    }
+    if (incoming_) {
+        incoming_->onExit();
+    }
+}
+
+void TransitionFade::cleanup()
+{
+    Scene::cleanup();
+    RefPtr<Scene> outgoing = std::move(outgoing_);
+    RefPtr<Scene> incoming = std::move(incoming_);
+    outgoing_.reset();
     incoming_.reset();
+    if (outgoing) {
+        outgoing->cleanup();
+    }
+    if (incoming) {
+        incoming->cleanup();
+    }
 }
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity,

@@ -7,7 +7,8 @@ namespace eng {
 // Replaces the running scene through a colour: the outgoing scene fades out to
 // the colour during the first half, the incoming one fades in during the second.
 // The incoming scene enters at the start and is told its entry transition has
-// finished at the end; input reaches neither scene meanwhile.
+// finished at the end, when the outgoing one is exited and cleaned up; input
+// reaches neither scene meanwhile. Exited before its end, it exits both.
 class TransitionFade : public Scene {
 public:
     static RefPtr<TransitionFade> create(float duration, const RefPtr<Scene>& incoming,
@@ -18,16 +19,21 @@ public:
     // The Director hands over the scene being left.
     void setOutgoingScene(const RefPtr<Scene>& outgoing) { outgoing_ = outgoing; }
     [[nodiscard]] Scene* getIncomingScene() const { return incoming_.get(); }
+    [[nodiscard]] Scene* getOutgoingScene() const { return outgoing_.get(); }
+    [[nodiscard]] float getDuration() const { return duration_; }
+    [[nodiscard]] bool isFinished() const { return finished_; }
+    // Ends the fade now: the outgoing scene leaves and the incoming one runs.
+    void finish();
 
     void onEnter() override;
+    void onExitTransitionDidStart() override;
     void onExit() override;
+    void cleanup() override;
     void update(float dt) override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity,
                Color3B parentColor) override;
 
 private:
-    void finish();
-
     RefPtr<Scene> incoming_;
     RefPtr<Scene> outgoing_;
     float duration_ = 0;

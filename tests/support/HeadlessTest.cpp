@@ -1,5 +1,6 @@
 #include "tests/support/HeadlessTest.h"
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +13,7 @@ namespace eng::testing {
 void HeadlessTest::SetUp()
 {
     Director::resetInstance();
+    Clock::reset();
     setLogSink([this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
@@ -31,6 +33,7 @@ void HeadlessTest::TearDown()
 {
     Director::resetInstance();
     platform_.reset();
+    Clock::reset();
     setLogSink({});
     std::error_code ec;
     std::filesystem::remove_all(writableDir_, ec);
@@ -47,6 +50,34 @@ std::string HeadlessTest::assetsDir()
 std::string HeadlessTest::fixturesDir()
 {
     return LB_TEST_FIXTURES_DIR;
+}
+
+Director& HeadlessTest::director()
+{
+    return Director::getInstance();
+}
+
+void HeadlessTest::runScene(const RefPtr<Scene>& scene)
+{
+    Director::getInstance().runWithScene(scene);
+    stepFrames(1);
+}
+
+void HeadlessTest::stepFrame(float dt)
+{
+    platform_->stepFrame(dt);
+}
+
+bool HeadlessTest::stepUntil(const std::function<bool()>& done, double maxSeconds)
+{
+    const double until = platform_->gameTime() + maxSeconds;
+    while (!done()) {
+        if (platform_->gameTime() >= until || Director::getInstance().hasEnded()) {
+            return false;
+        }
+        platform_->stepFrame();
+    }
+    return true;
 }
 
 void HeadlessTest::stepFrames(int frames)
@@ -81,11 +112,11 @@ void HeadlessTest::touchCancel(Vec2 point, int id)
     Director::getInstance().getEventDispatcher().dispatchTouchCancelled(id, point);
 }
 
-void HeadlessTest::tap(Vec2 point)
+void HeadlessTest::tap(Vec2 point, int id)
 {
-    touchDown(point);
+    touchDown(point, id);
     stepFrames(1);
-    touchUp(point);
+    touchUp(point, id);
     stepFrames(1);
 }
 
@@ -113,9 +144,14 @@ bool HeadlessTest::tapNode(const std::string& name)
 
 void HeadlessTest::pressBack()
 {
+    pressKey(KeyCode::Back);
+}
+
+void HeadlessTest::pressKey(KeyCode key)
+{
     auto& events = Director::getInstance().getEventDispatcher();
-    events.dispatchKeyPressed(KeyCode::Back);
-    events.dispatchKeyReleased(KeyCode::Back);
+    events.dispatchKeyPressed(key);
+    events.dispatchKeyReleased(key);
     stepFrames(1);
 }
 

@@ -6,11 +6,17 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/scene/Node.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace eng {
+class Director;
+class Scene;
+} // namespace eng
 
 namespace eng::testing {
 
@@ -29,20 +35,30 @@ protected:
     HeadlessPlatform& platform() { return *platform_; }
 
     bool launch(Application& app) { return platform_->launch(app); }
+    static Director& director();
+    // Runs the scene and steps one frame, so that it is the running scene.
+    void runScene(const RefPtr<Scene>& scene);
     void stepFrames(int frames);
+    // One frame of the given length.
+    void stepFrame(float dt);
     void stepSeconds(double seconds);
+    // Steps frames until done() holds or maxSeconds of game time have passed;
+    // returns whether it held.
+    bool stepUntil(const std::function<bool()>& done, double maxSeconds);
 
     // Touches in design coordinates. tap = down and up at one point.
     void touchDown(Vec2 point, int id = 0);
     void touchMove(Vec2 point, int id = 0);
     void touchUp(Vec2 point, int id = 0);
     void touchCancel(Vec2 point, int id = 0);
-    void tap(Vec2 point);
+    void tap(Vec2 point, int id = 0);
     // Moves in `steps` frames from one point to the other with the touch held.
     void drag(Vec2 from, Vec2 to, int steps = 10);
     // Taps the centre of the first node of that name in the running scene; false if none.
     bool tapNode(const std::string& name);
     void pressBack();
+    // Presses and releases a key, then steps a frame.
+    void pressKey(KeyCode key);
 
     [[nodiscard]] Node* findNode(const std::string& name) const;
     [[nodiscard]] static Vec2 worldCenterOf(const Node& node);
