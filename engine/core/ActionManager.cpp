@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 
@@ -23,6 +24,7 @@ struct ActionManager::Impl {
     bool updating = false;
     bool dirty = false;
     bool orderStale = false;
+    std::unordered_set<const Node*> inOrder; // the addresses listed in order, stale ones included
 
     Entry* find(const Node* target) const
     {
@@ -66,8 +68,7 @@ struct ActionManager::Impl {
         takeRemoved(*it->second, released);
         if (it->second->actions.empty()) {
             entries.erase(it);
-            orderStale = true;
-            refreshOrder();
+            orderStale = true; // tidied at the next update, not once per removal
         }
     }
 
@@ -95,7 +96,13 @@ struct ActionManager::Impl {
     void refreshOrder()
     {
         if (orderStale && !updating) {
-            std::erase_if(order, [this](const Node* n) { return entries.find(n) == entries.end(); });
+            std::erase_if(order, [this](const Node* n) {
+                if (entries.find(n) != entries.end()) {
+                    return false;
+                }
+                inOrder.erase(n);
+                return true;
+            });
             orderStale = false;
         }
     }
@@ -122,11 +129,12 @@ void ActionManager::addAction(const RefPtr<Action>& action, Node* target, bool p
     }
     auto& slot = impl_->entries[target];
     if (!slot) {
-        // A stale address in the order could be this very target again; clear them first.
-        impl_->refreshOrder();
         slot = std::make_unique<Impl::Entry>();
         slot->paused = paused;
-        impl_->order.push_back(target);
+        // A stale address in the order may be this very target again: it keeps that place.
+        if (impl_->inOrder.insert(target).second) {
+            impl_->order.push_back(target);
+        }
     } else if (getNumberOfRunningActionsInTarget(target) == 0) {
         // Only removed actions are left, not yet dropped because an update is under
         // way: the entry may belong to a destroyed node whose address is reused.
