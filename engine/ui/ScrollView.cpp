@@ -517,6 +517,9 @@ void ScrollView::interceptTouch(TouchEventType phase, Widget* sender, Touch* tou
         if (tracked_.get() == touch) {
             return;
         }
+        if (!isTouchEnabled() || !isEnabled()) {
+            return; // a view that takes no touches is not dragged through its content either
+        }
         tracked_ = touch;
         trackedSender_ = sender;
         dragging_ = false;

@@ -14,7 +14,8 @@ namespace eng {
 // Dragging scrolls along the allowed axes. With bounce on, the content can be
 // pulled past its edges (against resistance) and springs back on release;
 // without it, it stops at the edges. With inertia on, a released drag keeps
-// moving and slows down. Touching the view stops any motion.
+// moving and slows down. Touching the view stops any motion. A view that is
+// not touch-enabled, or not enabled, is not dragged at all.
 //
 // Positions: the inner container is anchored at its lower-left corner, so its x
 // runs from (view width - inner width) to 0 and its y from

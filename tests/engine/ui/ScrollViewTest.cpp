@@ -76,6 +76,16 @@ TEST_F(ScrollViewTest, DragAcrossTheScrollAxisLeavesTheButtonPressed)
     EXPECT_EQ(scrollCount(Scroll::ContainerMoved), 0);
 }
 
+TEST_F(ScrollViewTest, ViewThatTakesNoTouchesIsNotDraggedThroughItsButtons)
+{
+    view_->setTouchEnabled(false);
+    drag({300, 300}, {300, 305}, 1);
+    drag({300, 300}, {300, 400});
+    EXPECT_FLOAT_EQ(view_->getInnerContainerPosition().y, -600);
+    EXPECT_EQ(buttonLog_.count(Type::Ended), 1);
+    EXPECT_EQ(buttonLog_.count(Type::Canceled), 1); // released off the button
+}
+
 TEST_F(ScrollViewTest, DragOnTheBackgroundScrollsToo)
 {
     view_->setInertiaScrollEnabled(false);
