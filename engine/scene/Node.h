@@ -36,15 +36,16 @@ public:
     // and observers; without it they are kept for a later re-insertion.
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
-    void removeChild(Node* child, bool cleanup = true);
+    // Virtual so that containers can hand their content to an inner node.
+    virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
-    void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
     void reorderChild(Node* child, int localZOrder);
 
-    [[nodiscard]] Node* getChildByTag(int tag) const;
-    [[nodiscard]] Node* getChildByName(const std::string& name) const;
+    [[nodiscard]] virtual Node* getChildByTag(int tag) const;
+    [[nodiscard]] virtual Node* getChildByName(const std::string& name) const;
     template <typename T> [[nodiscard]] T* getChildByName(const std::string& name) const
     {
         return dynamic_cast<T*>(getChildByName(name));
@@ -156,9 +157,10 @@ protected:
     // Sorts the children and closes the gaps removals left.
     void sortChildrenIfNeeded() const;
     virtual void onContentSizeChanged() {}
+    // Every addChild overload ends here.
+    virtual void insertChild(const RefPtr<Node>& child, int localZOrder, int tag, const std::string& name);
 
 private:
-    void insertChild(const RefPtr<Node>& child, int localZOrder, int tag, const std::string& name);
     // Position in children_, or children_.size() when it is not there.
     [[nodiscard]] size_t indexOfChild(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
