@@ -70,10 +70,15 @@ ArmatureDataManager::ArmatureDataManager(MainThreadQueue& mainThread)
 
 ArmatureDataManager::~ArmatureDataManager()
 {
+    size_t dropped = 0;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        dropped = jobs_.size();
         jobs_.clear();
+    }
+    for (size_t i = 0; i < dropped; ++i) {
+        mainThread_.endBackgroundWork();
     }
     wake_.notify_all();
     for (auto& worker : workers_) {
@@ -135,6 +140,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& path, Node
     auto& files = Director::getInstance().getFileUtils();
     Job job{path, files.fullPathForFilename(path), files.searchPaths()};
     startWorkers();
+    mainThread_.beginBackgroundWork();
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -274,6 +280,7 @@ void ArmatureDataManager::workerLoop()
                 finishJob(result);
             }
         });
+        mainThread_.endBackgroundWork();
     }
 }
 

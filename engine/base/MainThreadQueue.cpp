@@ -36,4 +36,25 @@ bool MainThreadQueue::empty() const
     return tasks_.empty();
 }
 
+void MainThreadQueue::beginBackgroundWork()
+{
+    std::lock_guard lock(mutex_);
+    ++backgroundWork_;
+}
+
+void MainThreadQueue::endBackgroundWork()
+{
+    {
+        std::lock_guard lock(mutex_);
+        --backgroundWork_;
+    }
+    idle_.notify_all();
+}
+
+void MainThreadQueue::waitForBackgroundWork()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return backgroundWork_ <= 0; });
+}
+
 } // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -17,8 +18,17 @@ public:
     void discardPending();
     [[nodiscard]] bool empty() const;
 
+    // Background work that will post here counts itself in and out, so that a
+    // fixed-step headless run can wait for it: there, game time passes far
+    // faster than the workers run, and a frame must not outrun their results.
+    void beginBackgroundWork();
+    void endBackgroundWork();
+    void waitForBackgroundWork();
+
 private:
     mutable std::mutex mutex_;
+    std::condition_variable idle_;
+    int backgroundWork_ = 0;
     std::vector<std::function<void()>> tasks_;
 };
 

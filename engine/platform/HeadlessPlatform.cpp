@@ -39,6 +39,8 @@ void HeadlessPlatform::stepFrame()
 
 void HeadlessPlatform::stepFrame(float dt)
 {
+    // Fixed steps outrun the loader threads by far; each frame sees what they finished.
+    Director::getInstance().getMainThreadQueue().waitForBackgroundWork();
     Director::getInstance().mainLoop(dt);
     gameTime_ += dt;
 }

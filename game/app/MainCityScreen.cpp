@@ -84,8 +84,8 @@ void MainCityScreen::create_ui()
     if (auto banner = eng::Armature::create("BaoSHC_M")) {
         banner->setName("chuzhen_armature");
         banner->setAnchorPoint({0.5f, 0.5f});
-        if (eng::Widget* battle = layout_root ? eng::Widget::seekWidgetByName(layout_root.get(), "btn_chuzheng")
-                                              : nullptr) {
+        if (eng::Widget* battle =
+                layout_root ? eng::Widget::seekWidgetByName(layout_root.get(), "btn_chuzheng") : nullptr) {
             banner->setPosition(battle->getPosition());
         }
         banner->getAnimation()->play("use");

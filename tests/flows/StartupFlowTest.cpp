@@ -108,8 +108,8 @@ TEST_F(StartupFlow, AFreshStartLoadsEveryAnimationAndReachesTheCityWithTheDefaul
 TEST_F(StartupFlow, ASecondStartKeepsOneRow)
 {
     ASSERT_TRUE(startToCity());
-    eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(0));
     clearLog();
+    eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(0));
     stepFrames(2);
     EXPECT_TRUE(logged("create_table faile"));
     EXPECT_EQ(userRows(), 1);
@@ -161,6 +161,7 @@ TEST_F(StartupFlow, MusicSwitchOffPlaysNoBackgroundMusicButButtonsStillClick)
     for (const auto& call : audio().calls()) {
         EXPECT_EQ(call.find("playBackgroundMusic"), std::string::npos) << call;
     }
+    stepSeconds(1); // the city's opening animation settles
     audio().clear();
     ASSERT_TRUE(tapNode("btn_buyGold"));
     ASSERT_FALSE(audio().calls().empty());
