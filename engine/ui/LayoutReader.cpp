@@ -14,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "engine/ui/TextBMFont.h"
 #include "engine/ui/TextField.h"
 
 #include <json/json.h>
@@ -39,6 +40,7 @@ enum class Kind {
     Text,
     TextField,
     TextAtlas,
+    TextBMFont,
     LoadingBar,
     Slider,
     CheckBox,
@@ -90,6 +92,7 @@ const std::vector<KindInfo>& kinds()
          {"text", "placeholder", "font", "fontSize", "textColor", "placeholderColor", "maxLength", "password",
           "passwordChar"}},
         {"TextAtlas", Kind::TextAtlas, {"text", "charMap", "itemWidth", "itemHeight", "startChar"}},
+        {"TextBMFont", Kind::TextBMFont, {"text", "fntFile"}},
         {"LoadingBar", Kind::LoadingBar, {"image", "percent", "direction"}},
         {"Slider", Kind::Slider, {"bar", "progress", "thumb", "thumbPressed", "thumbDisabled", "percent"}},
         {"CheckBox", Kind::CheckBox, {"background", "cross", "backgroundDisabled", "crossDisabled", "selected"}},
@@ -596,6 +599,17 @@ private:
         case Kind::Text: return buildText(v);
         case Kind::TextField: return buildTextField(v);
         case Kind::TextAtlas: return buildTextAtlas(v);
+        case Kind::TextBMFont: {
+            std::optional<std::string> text, fntFile;
+            if (!getString(v, "text", text) || !getString(v, "fntFile", fntFile)) {
+                return {};
+            }
+            if (!fntFile) {
+                fail("a TextBMFont needs \"fntFile\"");
+                return {};
+            }
+            return TextBMFont::create(text.value_or(""), *fntFile);
+        }
         case Kind::LoadingBar: {
             std::optional<std::string> image;
             std::optional<float> percent;

@@ -1,5 +1,6 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/base/Utf8.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -12,57 +13,16 @@ namespace eng {
 
 namespace {
 
-// Splits UTF-8 text into its characters, dropping malformed sequences
-// (overlong forms, surrogates, values past U+10FFFF, stray continuation bytes)
-// and control characters, which a one-line field cannot show.
+// The characters of UTF-8 text that a one-line field can show: well formed
+// and not control characters.
 std::vector<std::string> cleanCharacters(const std::string& text)
 {
     std::vector<std::string> out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = s[i];
-        size_t length = 0;
-        std::uint32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            ++i; // not a lead byte
-            continue;
+    for (auto& c : splitUtf8(text)) {
+        const bool control = c.code < 0x20 || c.code == 0x7F || (c.code >= 0x80 && c.code < 0xA0);
+        if (!control) {
+            out.push_back(std::move(c.bytes));
         }
-        if (i + length > n) {
-            break; // cut short at the end
-        }
-        bool valid = true;
-        for (size_t k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (s[i + k] & 0x3F);
-        }
-        if (!valid) {
-            ++i; // resynchronise on the next byte
-            continue;
-        }
-        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-        const bool control = code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0);
-        if (!overlong && !surrogate && code <= 0x10FFFF && !control) {
-            out.emplace_back(text, i, length);
-        }
-        i += length;
     }
     return out;
 }
