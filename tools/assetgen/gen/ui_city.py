@@ -280,9 +280,9 @@ def gem(pic, sw=2.5):
 def coin(pic, sw=2.5, mark=True):
     face = pic.rad([(0, "#fff3a6"), (0.55, "#ffcf3a"), (1, "#ee9f18")], cx=0.4, cy=0.35, r=0.7)
     out = [
-        circle(24, 27, 19, "#b8701c", sw=sw),  # the coin's edge, seen below its face
-        circle(24, 23, 19, face, sw=sw),
-        circle(24, 23, 14, "none", stroke="#d48a18", sw=2),
+        circle(24, 26, 18, "#b8701c", sw=sw),  # the coin's edge, seen below its face
+        circle(24, 23, 18, face, sw=sw),
+        circle(24, 23, 13.5, "none", stroke="#d48a18", sw=2),
     ]
     if mark:  # a small crown pressed into the face
         out.append(
@@ -420,7 +420,7 @@ def slot(pic, x, y, w, h):
 
 def resource_bar(ctx, rel, warm):
     pic = Pic(760, 64)
-    pic.add(hud_plate(pic, 2, 4, 756, 56, warm))
+    pic.add(hud_plate(pic, 3, 4, 754, 56, warm))
     width, gap = 176, 10
     left = (760 - 4 * width - 3 * gap) / 2
     for i in range(4):
@@ -435,7 +435,7 @@ def resource_bar(ctx, rel, warm):
 
 def stamina_plate(ctx):
     pic = Pic(200, 48)
-    pic.add(hud_plate(pic, 2, 3, 196, 42), slot(pic, 8, 9, 184, 30))
+    pic.add(hud_plate(pic, 3, 3, 194, 42), slot(pic, 9, 9, 182, 30))
     render(ctx, "ui/city/huoli_bg.png", pic)
 
 
@@ -444,19 +444,19 @@ def avatar_frame(ctx):
     c = 65
     ring = pic.lin([(0, "#fff2a8"), (0.35, "#f7c04a"), (0.7, "#d98c1e"), (1, "#9a5a12")], 0.2, 0, 0.8, 1)
     donut = (
-        f"M{c - 61} {c} A61 61 0 1 0 {c + 61} {c} A61 61 0 1 0 {c - 61} {c} Z "
-        f"M{c - 53} {c} A53 53 0 1 1 {c + 53} {c} A53 53 0 1 1 {c - 53} {c} Z"
+        f"M{c - 60} {c} A60 60 0 1 0 {c + 60} {c} A60 60 0 1 0 {c - 60} {c} Z "
+        f"M{c - 52} {c} A52 52 0 1 1 {c + 52} {c} A52 52 0 1 1 {c - 52} {c} Z"
     )
     pic.add(
-        path(donut, ring, sw=3, fill_rule="evenodd"), circle(c, c, 57, "none", stroke="#8a5214", sw=1.4, opacity=0.8)
+        path(donut, ring, sw=3, fill_rule="evenodd"), circle(c, c, 56, "none", stroke="#8a5214", sw=1.4, opacity=0.8)
     )
     for i in range(16):  # beads round the ring
         a = math.radians(i * 22.5 + 11.25)
-        pic.add(circle(c + 57 * math.cos(a), c + 57 * math.sin(a), 1.8, "#fff6cc", sw=0, opacity=0.9))
+        pic.add(circle(c + 56 * math.cos(a), c + 56 * math.sin(a), 1.8, "#fff6cc", sw=0, opacity=0.9))
 
     def jewel(x, y, r, color, dark):
         return (
-            circle(x, y, r + 3.5, ring, sw=2.5)
+            circle(x, y, r + 3, ring, sw=2.5)
             + circle(x, y, r, color, stroke=dark, sw=1.5)
             + circle(x - r * 0.35, y - r * 0.35, r * 0.32, "#ffffff", sw=0, opacity=0.85)
         )
@@ -465,7 +465,7 @@ def avatar_frame(ctx):
     for side in (-1, 1):
         for i, a in enumerate((104, 116, 128, 140)):
             a = math.radians(90 + side * (a - 90))
-            x, y = c + 62 * math.cos(a), c + 62 * math.sin(a)
+            x, y = c + 59 * math.cos(a), c + 59 * math.sin(a)
             turn = math.degrees(a) + 90 + side * 25
             pic.add(
                 ellipse(
@@ -479,10 +479,10 @@ def avatar_frame(ctx):
                 )
             )
     pic.add(
-        jewel(c, 120, 6.5, "#3f8ff0", "#1a4a9a"),
-        jewel(c, 8, 4.5, RED, RED_DARK),
-        jewel(8, c, 4, "#45c06a", "#1f7a3a"),
-        jewel(122, c, 4, "#45c06a", "#1f7a3a"),
+        jewel(c, 119, 5, "#3f8ff0", "#1a4a9a"),
+        jewel(c, 10, 3.5, RED, RED_DARK),
+        jewel(10, c, 3.5, "#45c06a", "#1f7a3a"),
+        jewel(120, c, 3.5, "#45c06a", "#1f7a3a"),
     )
     render(ctx, "ui/city/avatar_frame.png", pic)
 
@@ -765,7 +765,7 @@ def title_lettering(ctx):
     baseline = 102
     pic = Pic(640, 160)
     pic.add(f"<!-- {os.path.basename(BOLD_TTF)} {len(font.data)} -->")
-    pic.add(place(sword(pic, 0, 520, 0), 60, 132, 1))
+    pic.add(place(sword(pic, 0, 440, 0), 66, 131, 1.15))
     gold = pic.lin(
         [(0, "#fffbe0"), (0.45, "#ffd84a"), (1, "#ec8610")], user=True, x1=0, y1=baseline - cap, x2=0, y2=baseline
     )
@@ -1189,7 +1189,7 @@ def login_scene(ctx, rel, night):
             pic.add(circle(x, y, r, "#fff6d8", sw=0, opacity=rng.uniform(0.5, 1)))
         for cx, cy in ((250, 130), (1150, 300)):  # a few twinkles
             pic.add(poly(star_points(cx, cy, 7, 1.5, 4, 0), "#ffffff", sw=0))
-        halo = pic.rad([(0, "#c7d3ff", 0.45), (0.45, "#8fa6ff", 0.16), (1, "#8fa6ff", 0)])
+        halo = pic.rad([(0, "#dfe6ff", 0.8), (0.4, "#8fa6ff", 0.25), (1, "#8fa6ff", 0)])
         pic.add(
             circle(1040, 150, 190, halo, sw=0),
             circle(1040, 150, 60, "#fff4d6", stroke="#e6d3a8", sw=2),
@@ -2045,7 +2045,7 @@ def battle_gate(pic):
         )
     body.append(crossed_swords(pic, 110, 72, 118))
     body.append(rect(36, 164, 148, 8, "#c9b48e", sw=2.5, r=3))
-    return ellipse(110, 172, 102, 8, "#000000", sw=0, opacity=0.28), "".join(body)
+    return ellipse(110, 170, 102, 7, "#000000", sw=0, opacity=0.28), "".join(body)
 
 
 def army_camp(pic):
@@ -2056,9 +2056,9 @@ def army_camp(pic):
         y = 112 - 14 * math.sin(math.pi * i / 14)
         body.append(poly([(x, y + 36), (x, y), (x + 5, y - 9), (x + 10, y), (x + 10, y + 36)], "#a8703e", sw=2.2))
     body.append(
-        line(176, 150, 176, 10, stroke=INK, sw=3)
-        + path("M176 10 L206 16 L196 22 L206 28 L176 32 Z", BLUE, sw=2.2)
-        + circle(176, 9, 3, GOLD, sw=1.5)
+        line(168, 150, 168, 10, stroke=INK, sw=3)
+        + path("M168 10 L194 16 L186 22 L194 28 L168 32 Z", BLUE, sw=2.2)
+        + circle(168, 9, 3, GOLD, sw=1.5)
     )
     body.append(house(56, 150, 92, 46, "blue", gable=True, timber=True, chimney=False, seed=5))
     # the tent at the front left
@@ -2093,7 +2093,7 @@ def army_camp(pic):
         + circle(168, 146, 3, GOLD, sw=1.2)
     )
     body.append(barrel(128, 164))
-    return ellipse(100, 162, 96, 8, "#000000", sw=0, opacity=0.28), "".join(body)
+    return ellipse(100, 160, 96, 7, "#000000", sw=0, opacity=0.28), "".join(body)
 
 
 def hero_tower(pic):
