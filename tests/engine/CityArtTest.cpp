@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct Picture {
     int height;
     Backing backing;
 };
+
+// Names the picture in a failure instead of dumping its bytes.
+void PrintTo(const Picture& picture, std::ostream* os)
+{
+    *os << picture.path;
+}
 
 struct Census {
     long opaque = 0;
