@@ -77,6 +77,7 @@ int main(int argc, char** argv)
     }
 
     game::AppDelegate app;
+    app.set_show_gallery(line->gallery);
     if (line->headless) {
         return runHeadless(app, *line);
     }

@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/platform/View.h"
+#include "game/app/GalleryScene.h"
 #include "game/app/MusicManger.h"
 #include "game/app/SceneLogin.h"
 
@@ -26,6 +27,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     paths.push_back(files.writablePath());
     files.setSearchPaths(paths);
 
+    if (show_gallery) {
+        director.runWithScene(GalleryScene::createScene());
+        return true;
+    }
     preload_login_music();
     director.runWithScene(SceneLogin::createLoginScene());
     return true;

@@ -20,6 +20,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         std::string text;
         if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--gallery") {
+            line.gallery = true;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg == "--data-dir") {
@@ -65,6 +67,7 @@ std::string CommandLine::usage()
            "  --assets DIR        where the game's assets are (default: assets/ beside the executable)\n"
            "  --seconds S         stop after S seconds of game time\n"
            "  --screenshot FILE   write the last frame as a PNG picture\n"
+           "  --gallery           show every widget kind and the unit animations instead of the game\n"
            "  --help              show this text\n";
 }
 

@@ -10,6 +10,7 @@ namespace game {
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    bool gallery = false;   // open the engine showcase instead of the game
     std::string dataDir;    // writable directory; empty: the per-user default
     std::string assetsDir;  // empty: the assets built beside the executable
     double seconds = 0;     // game seconds to run; 0: until the game ends
