@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/render/SurfaceImage.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstring>
@@ -17,22 +19,8 @@ Image Image::decode(const std::vector<unsigned char>& bytes)
     if (!loaded) {
         return image;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    image = imageFromSurface(loaded);
     SDL_FreeSurface(loaded);
-    if (!rgba) {
-        return image;
-    }
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * image.width * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(image.width) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return image;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SurfaceImage.h"
 
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -21,27 +22,6 @@ SDL_Surface* renderLines(TTF_Font* font, const std::string& text, SDL_Color colo
         return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(std::max(0, wrapWidth)));
     }
     return TTF_RenderUTF8_Blended(font, text.c_str(), color);
-}
-
-Image imageFromSurface(SDL_Surface* surface)
-{
-    Image image;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-    if (!rgba) {
-        return image;
-    }
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(image.pixels.data() + static_cast<size_t>(y) * image.width * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(image.width) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
 }
 
 } // namespace
