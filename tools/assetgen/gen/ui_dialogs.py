@@ -27,7 +27,7 @@ STEEL_DARK = "#8d9bb0"
 
 CIRCLE_SIZE = 128
 PANEL_W, PANEL_H = 640, 420
-BUTTON_W, BUTTON_H = 200, 72
+BUTTON_W, BUTTON_H = 230, 72
 
 
 def num(v):
@@ -150,9 +150,6 @@ def panel_frame(pic):
     # wood grain along the long edges
     for y in (y0 + 12, y0 + h - 12):
         pic.add(path(f"M70 {y} Q200 {y - 3} 320 {y} T570 {y}", "none", stroke=WOOD_DARK, sw=1.4, opacity=0.5))
-    # a faint fold across the parchment
-    pic.add(path(f"M{x0 + 40} {y0 + 200} Q320 {y0 + 188} {x0 + w - 40} {y0 + 204}", "none",
-                 stroke=PARCHMENT_DARK, sw=1.2, opacity=0.3))
     # title rule with a diamond in the middle
     rule_y = 152
     pic.add(
