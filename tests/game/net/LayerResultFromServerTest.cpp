@@ -336,8 +336,7 @@ TEST_F(Overlay, LoginAgainConfirmRestartsThroughTheWarmTipsIntoANewLoadingScene)
     ASSERT_NE(fade, nullptr);
     EXPECT_NE(firstLayer<SenceWXTS>(fade->getOutgoingScene()), nullptr);
     EXPECT_NE(firstLayer<SceneLogin>(fade->getIncomingScene()), nullptr);
-    ASSERT_TRUE(stepUntil([&] { return firstLayer<SceneLogin>(director().getRunningScene()) != nullptr; }, 5));
-    EXPECT_TRUE(logged("in login"));
+    // What the new loading scene does from there is the start-up flow's own test.
 }
 
 TEST_F(Overlay, AVersionCheckThatTimesOutTwiceInARowShowsTheServerStoppedDialog)
