@@ -1,12 +1,17 @@
 // Round trip of one request against the reference server on 127.0.0.1: from
 // CSManger::sendmsg to the reply posted on the main thread, with the
 // dispatcher's 0.05 s drain running on real time, and the same without the drain
-// (until the receive thread has queued the reply).
+// (until the receive thread has queued the reply). The whole request of a screen
+// through the waiting overlay, send to the reply relayed on its route, is timed
+// the same way, with the part spent waiting for the drain.
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "game/net/CSManger.h"
+#include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/socketMsgManger.h"
 #include "tools/gameserver/GameServer.h"
@@ -20,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <numeric>
 #include <poll.h>
 #include <random>
 #include <sys/socket.h>
@@ -101,6 +107,15 @@ double since(Clock::time_point start)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // Send to the reply posted by the dispatcher, frames running on real time and
 // each request made at a random moment of the drain period.
 void BM_RoundTripToMainThread(benchmark::State& state)
@@ -135,6 +150,80 @@ void BM_RoundTripToMainThread(benchmark::State& state)
         runFrames(Clock::now() + std::chrono::seconds(5), [&] { return rig.replies != before; });
         micros.push_back(since(start));
     }
+    report(state, micros);
+}
+
+// What a screen does for one request: send, make the overlay, tell it the
+// number, put it on the screen; timed until the overlay relays the reply on its
+// route. drain_share is the part of each request spent with the reply already
+// queued, waiting for the next 0.05 s drain.
+void BM_RequestThroughOverlay(benchmark::State& state)
+{
+    Rig rig;
+    if (!rig.open()) {
+        state.SkipWithError("no server");
+        return;
+    }
+    auto& director = eng::Director::getInstance();
+    auto scene = eng::Scene::create();
+    auto screen = eng::Layer::create();
+    scene->addChild(screen);
+    int relayed = 0;
+    director.getNotificationCenter().addObserver(screen.get(), "LayerResultFromServer_to_UpdateVerLayer",
+                                                 [&](eng::Ref*) { ++relayed; });
+    director.runWithScene(scene);
+    auto lastFrame = Clock::now();
+    director.mainLoop(0);
+    // When the receive thread had queued the reply (seen between two frames).
+    Clock::time_point queuedAt{};
+    bool queued = false;
+    auto runFrames = [&](Clock::time_point until, const std::function<bool()>& done) {
+        for (int spin = 0; spin < 1000000 && !done() && Clock::now() < until; ++spin) {
+            auto now = Clock::now();
+            if (!queued && rig.dispatcher->queued_count() > 0) {
+                queuedAt = now;
+                queued = true;
+            }
+            director.mainLoop(std::chrono::duration<float>(now - lastFrame).count());
+            lastFrame = now;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    };
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> phase(0, 50000);
+    std::vector<double> micros;
+    std::vector<double> drainMicros;
+    std::vector<double> drainShares;
+    for (auto _ : state) {
+        state.PauseTiming();
+        runFrames(Clock::now() + std::chrono::microseconds(phase(random)), [] { return false; });
+        queued = false;
+        state.ResumeTiming();
+        const int before = relayed;
+        const auto start = Clock::now();
+        Msg msg(11, -1, -1, "1.0.0", "");
+        rig.manager->sendmsg(msg.createMsg());
+        auto overlay = LayerResultFromServer::create();
+        overlay->set_who_call_me(LayerResultFromServer::kRouteUpdateVer);
+        director.getNotificationCenter().postNotification(
+            LayerResultFromServer::kNotification,
+            eng::RefString::create(std::to_string(Msg::get_msgNum()) + ",client").get());
+        screen->addChild(overlay);
+        runFrames(Clock::now() + std::chrono::seconds(5), [&] { return relayed != before; });
+        const auto end = Clock::now();
+        const double total = std::chrono::duration<double, std::micro>(end - start).count();
+        micros.push_back(total);
+        if (queued) {
+            const double waited = std::chrono::duration<double, std::micro>(end - queuedAt).count();
+            drainMicros.push_back(waited);
+            drainShares.push_back(total > 0 ? waited / total : 0);
+        }
+    }
+    state.counters["drain_wait_median_us"] = median(drainMicros);
+    state.counters["drain_share_median"] = median(drainShares);
+    const double sumWait = std::accumulate(drainMicros.begin(), drainMicros.end(), 0.0);
+    const double sumTotal = std::accumulate(micros.begin(), micros.end(), 0.0);
+    state.counters["drain_share_of_all"] = sumTotal > 0 ? sumWait / sumTotal : 0;
     report(state, micros);
 }
 
@@ -201,6 +290,7 @@ void BM_ConnectToSilentServer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RoundTripToMainThread)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RequestThroughOverlay)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RoundTripToQueue)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ConnectToSilentServer)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
