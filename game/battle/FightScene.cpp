@@ -676,6 +676,10 @@ void FightScene::send_data_to_WinLoseLayer()
 
 void FightScene::leave_to_city()
 {
+    if (leaving) {
+        return; // one way out, however many touches end
+    }
+    leaving = true;
     stop_clocks();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     drain_gold_writes();

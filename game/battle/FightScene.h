@@ -271,5 +271,6 @@ private:
     int cd_first_done = 0;
 
     bool clocks_running = false;
+    bool leaving = false;
     std::unique_ptr<GoldWriter> gold_writer;
 };

@@ -505,10 +505,6 @@ void FightScene::fighting_hp_fighted(int k)
         end_step();
         return;
     }
-    if (target.get_wudi() == 0) {
-        // The invincibility flash belongs to the effect animations, which come with the effect timer.
-        eng::log("in fighting_hp_fighted: target %d is invincible", j);
-    }
     int a = attacker.get_act();
     const eng::Vec2 pi = unit_position(i);
     const eng::Vec2 pj = unit_position(j);
