@@ -388,6 +388,59 @@ TEST_F(BattleScene, SplashReachesTheLanesOfItsPatternWithinRangeAndKillsAtZero)
     EXPECT_EQ(unit(7).get_hp(), 200);
 }
 
+TEST_F(BattleScene, ARangedStrikeFliesToItsTargetAndLandsOnArrival)
+{
+    sql("update user set havedSold='301,28'");
+    FightScene* scene = startBattle(1, 2, {0, 1});
+    stepSeconds(2.3);
+    deploy(1, {400, 300});
+    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+    FightSold& archer = unit(2);
+    FightSold& enemy = unit(3);
+    freeze(archer, 1000);
+    freeze(enemy, 1200); // within reach 250, far out of melee
+    ASSERT_TRUE(stepUntil([scene] { return scene->get_maplayer_1()->getChildByName("tool_sprite") != nullptr; }, 3));
+    EXPECT_EQ(enemy.get_hp(), 200) << "the arrow is still in the air";
+    EXPECT_LT(scene->get_maplayer_1()->getChildByName("tool_sprite")->getScaleX(), 0);
+    ASSERT_TRUE(stepUntil([&enemy] { return enemy.get_hp() < 200; }, 1));
+    EXPECT_EQ(enemy.get_hp(), 150);
+    EXPECT_TRUE(logged("in go_tool"));
+}
+
+TEST_F(BattleScene, StrikesHandTheirEffectsToTheUnitStruck)
+{
+    sql("update user set havedSold='301,27'");
+    FightScene* scene = startBattle(1, 2, {0, 1});
+    stepSeconds(2.3);
+    deploy(1, {400, 300});
+    FightSold& soldier = unit(2);
+    ASSERT_EQ(soldier.buff_count(), 3u);
+    EXPECT_EQ(soldier.state_at(0), 2) << "an effect for the struck never acts on its owner";
+    EXPECT_EQ(soldier.state_at(1), 0);
+    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+    FightSold& enemy = unit(3);
+    freeze(soldier, 1000);
+    freeze(enemy, 1040);
+    scene->xiangyu();
+    const int k = soldier.get_locked_who()[0].asInt();
+    enemy.set_hp(1000);
+    scene->fighting_hp_fighted(k);
+    ASSERT_EQ(enemy.buff_count(), 1u);
+    EXPECT_EQ(enemy.buff_at(0)->get_effect_id(), 2);
+    EXPECT_EQ(enemy.buff_at(0)->get_will_hit_who(), 0);
+    EXPECT_EQ(enemy.trigger_at(0), 8);
+    EXPECT_FLOAT_EQ(enemy.over_param_at(0), 4) << "a timed effect starts with its interval";
+    EXPECT_EQ(enemy.get_from_who_name_vector()[0], 2);
+    EXPECT_FLOAT_EQ(soldier.over_param_at(1), 1) << "the owner counts its strikes";
+    scene->fighting_hp_fighted(k);
+    EXPECT_EQ(enemy.buff_count(), 1u) << "an effect is handed over once";
+    scene->fighting_hp_fighted(k); // the count reached two: the second effect goes over
+    ASSERT_EQ(enemy.buff_count(), 2u);
+    EXPECT_EQ(enemy.buff_at(1)->get_effect_id(), 4);
+    EXPECT_FLOAT_EQ(enemy.over_param_at(1), -5);
+    EXPECT_FLOAT_EQ(soldier.over_param_at(1), 0);
+}
+
 TEST_F(BattleScene, AUnitAtTheWallThatMeetsAnEnemyLeavesTheWall)
 {
     FightScene* scene = startBattle(1, 2, {0, 1});
