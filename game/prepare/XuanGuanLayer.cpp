@@ -17,7 +17,62 @@
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 
+#include "engine/render/BitmapFont.h"
+#include "engine/scene/Sprite.h"
+
 #include <sqlite3.h>
+
+namespace {
+
+// The next code point of UTF-8 text; invalid bytes read as themselves.
+char32_t next_code_point(const std::string& text, size_t& i)
+{
+    const auto byte = static_cast<unsigned char>(text[i++]);
+    int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    char32_t cp = extra == 3 ? byte & 0x07u : extra == 2 ? byte & 0x0Fu : extra == 1 ? byte & 0x1Fu : byte;
+    while (extra-- > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) {
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
+    }
+    return cp;
+}
+
+// A line of text in a bitmap font: one sprite per glyph, the node as big as the line.
+eng::RefPtr<eng::Node> bitmap_label(const std::string& text, const std::string& font_path)
+{
+    auto font = eng::BitmapFont::create(font_path);
+    if (!font) {
+        return {};
+    }
+    auto line = eng::Node::create();
+    float pen = 0;
+    char32_t previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = next_code_point(text, i);
+        const eng::BitmapFont::Glyph* glyph = font->glyph(cp);
+        if (!glyph) {
+            continue;
+        }
+        pen += static_cast<float>(previous ? font->kerning(previous, cp) : 0);
+        if (glyph->width > 0 && glyph->height > 0) {
+            auto piece = eng::Sprite::createWithTexture(
+                font->pageTexture(glyph->page),
+                eng::Rect(static_cast<float>(glyph->x), static_cast<float>(glyph->y), static_cast<float>(glyph->width),
+                          static_cast<float>(glyph->height)));
+            if (piece) {
+                piece->setAnchorPoint({0, 1});
+                piece->setPosition(pen + static_cast<float>(glyph->xoffset),
+                                   static_cast<float>(font->lineHeight() - glyph->yoffset));
+                line->addChild(piece);
+            }
+        }
+        pen += static_cast<float>(glyph->xadvance);
+        previous = cp;
+    }
+    line->setContentSize({pen, static_cast<float>(font->lineHeight())});
+    return line;
+}
+
+} // namespace
 
 eng::RefPtr<XuanGuanLayer> XuanGuanLayer::create()
 {
@@ -158,8 +213,12 @@ std::string XuanGuanLayer::create_djz_string(int page)
 void XuanGuanLayer::show_page(int page, int pulse_level)
 {
     if (title_image) {
-        // The chapter title: the engine draws no bitmap-font label, so the title uses the game's TrueType font.
-        auto label = eng::Text::create(create_djz_string(page), "ui/fonts/msyh.ttf", 36);
+        const std::string title = create_djz_string(page);
+        eng::RefPtr<eng::Node> label = bitmap_label(title, "ui/fonts/djz.fnt");
+        if (!label) {
+            eng::log("XuanGuanLayer: ui/fonts/djz.fnt cannot be loaded; the chapter title uses the text font");
+            label = eng::Text::create(title, "ui/fonts/msyh.ttf", 36);
+        }
         label->setName("djz_title");
         label->setAnchorPoint({0.5f, 0.5f});
         title_image->removeAllChildren();

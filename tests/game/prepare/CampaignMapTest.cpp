@@ -77,14 +77,16 @@ TEST_F(CampaignMap, ChapterTitlesSpellTheChapterNumber)
     const struct {
         int page;
         const char* title;
-    } cases[] = {{0, "Chapter I"}, {3, "Chapter IV"}, {9, "Chapter X"}, {10, "Chapter XI"}, {13, "Chapter XIV"},
-                 {18, "Chapter XIX"}, {19, "Chapter IIX"}, {22, "Chapter IIXIII"}};
+    } cases[] = {{0, "Chapter I"},    {3, "Chapter IV"},   {9, "Chapter X"},    {10, "Chapter XI"},
+                 {13, "Chapter XIV"}, {18, "Chapter XIX"}, {19, "Chapter IIX"}, {22, "Chapter IIXIII"}};
     for (const auto& c : cases) {
         EXPECT_EQ(map->create_djz_string(c.page), c.title);
     }
-    auto* title = dynamic_cast<eng::Text*>(findNode("djz_title"));
+    // The title is drawn in the chapter font, one picture per glyph of "Chapter I".
+    eng::Node* title = findNode("djz_title");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->getString(), "Chapter I");
+    EXPECT_EQ(title->getChildrenCount(), 9u);
+    EXPECT_GT(title->getContentSize().width, 0);
 }
 
 TEST_F(CampaignMap, TouchingAPlayableLevelStartsItsBattleWithTheLoadout)
