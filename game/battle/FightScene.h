@@ -205,6 +205,8 @@ private:
     void movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement, int pairing);
     eng::RefPtr<eng::Armature> make_armature(const std::string& file, const std::string& name);
     void add_buffs_at_spawn(FightSold& unit, bool player);
+    // A card whose unit the catalogue knows.
+    static bool known_card(const XSold& card);
     void validate_level(const Json::Value& root);
     [[nodiscard]] eng::Vec2 unit_position(int u) const;
 

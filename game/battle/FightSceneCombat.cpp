@@ -261,7 +261,9 @@ void FightScene::animation_frame_callback(const std::string&, const std::string&
     if (attacker.get_sold_type() != 2) {
         go_actTx(k);
     }
-    MusicManger::getinstance()->playMusic(1, attacker.get_act_music_path());
+    if (!attacker.get_act_music_path().empty()) {
+        MusicManger::getinstance()->playMusic(1, attacker.get_act_music_path());
+    }
     fighting_hp_fighted(k);
 }
 
@@ -305,8 +307,11 @@ void FightScene::go_tool(int k)
                                                    return;
                                                }
                                                go_actTx(k);
-                                               MusicManger::getinstance()->playMusic(
-                                                   1, fight_sold_vector[static_cast<size_t>(i)]->get_act_music_path());
+                                               const std::string sound =
+                                                   fight_sold_vector[static_cast<size_t>(i)]->get_act_music_path();
+                                               if (!sound.empty()) {
+                                                   MusicManger::getinstance()->playMusic(1, sound);
+                                               }
                                                fighting_hp_fighted(k);
                                            })));
     maplayer_1->addChild(arrow, 7);
@@ -391,8 +396,11 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
     } else if (movement == kDeath && type == eng::MovementEventType::Start) {
         if (valid) {
             const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
-            MusicManger::getinstance()->playMusic(
-                1, fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_dead_music_path());
+            const std::string sound =
+                fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_dead_music_path();
+            if (!sound.empty()) {
+                MusicManger::getinstance()->playMusic(1, sound);
+            }
         }
     } else if (movement == kDeath && type == eng::MovementEventType::Complete) {
         armature->setVisible(false);

@@ -97,10 +97,21 @@ void FightScene::initSold(int from_file)
                 card->set_hero_skill_rect(screen_rect(*skill));
             }
         }
+        if (!known_card(*card)) {
+            eng::log("FightScene: unknown unit id %d in the loadout; its card cannot be deployed", id);
+        }
         card->set_toufang_state(0);
         player_sold_vector.push_back(card);
     }
     colour_card_costs();
+}
+
+bool FightScene::known_card(const XSold& card)
+{
+    const int id = card.get_soldid();
+    const bool in_range = (id >= 20 && id <= 39) || (id >= 301 && id <= 399) || id > 400;
+    // The catalogue has no entry for an id whose unit has no health.
+    return in_range && card.get_hp_limit() > 0;
 }
 
 void FightScene::Sold_TouFang_Listener(eng::Node* node)
@@ -159,7 +170,7 @@ void FightScene::Sold_TouFang_Listener(eng::Node* node)
                 eng::log("nimei");
             } else if (player_liangcao < card.get_cost()) {
                 added_sold_body = 0;
-            } else if (card.get_toufang_state() == 2) {
+            } else if (card.get_toufang_state() == 2 && known_card(card)) {
                 player_sold_vector_i = static_cast<int>(i);
                 if (card.get_soldid() > 400) {
                     hero_in_player_sold_vector_i = static_cast<int>(i);
@@ -341,6 +352,9 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
     }
     const XSold& card = *player_sold_vector[static_cast<size_t>(card_index)];
     const int id = card.get_soldid();
+    if (!known_card(card)) {
+        return false;
+    }
     auto armature = make_armature(card.get_sold_armature(), card.get_sold_armature_name());
     if (!armature) {
         eng::log("FightScene: unit %d has no armature \"%s\"; it is not placed", id,

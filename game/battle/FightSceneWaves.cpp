@@ -81,7 +81,7 @@ void FightScene::initEnemys()
         const int id = value.asInt();
         auto type = Sold::create(1, 0);
         type->create_sold(id);
-        if (id < 0 || id > 39 || type->get_sold_armature_name().empty() || type->get_speed() <= 0) {
+        if (id < 0 || id > 39 || type->get_hp_limit() <= 0 || type->get_speed() <= 0) {
             eng::log("FightScene: level file %s: unknown unit id %d in LoadTypes; its wave units are skipped",
                      guanka_path.c_str(), id);
             continue;

@@ -289,6 +289,19 @@ TEST_F(BattleScene, AFaultyLevelFileIsNamedInTheLogAndTheBattleGoesOn)
     }
 }
 
+TEST_F(BattleScene, AnUnknownUnitInTheLoadoutIsNamedAndNeverPlaced)
+{
+    FightScene* scene = openBattle(1, 2);
+    scene->chuli_data_from_FightPeiZhiLayer_2("1,1,1");
+    scene->chuli_data_from_FightPeiZhiLayer("301,45,399");
+    EXPECT_TRUE(logged("unknown unit id 45 in the loadout"));
+    EXPECT_TRUE(logged("unknown unit id 399 in the loadout"));
+    EXPECT_FALSE(scene->CreateSoldMove(nullptr, 1, 350, 0));
+    EXPECT_FALSE(scene->CreateSoldMove(nullptr, 2, 350, 600));
+    EXPECT_TRUE(scene->CreateSoldMove(nullptr, 0, 350, 600));
+    EXPECT_EQ(countUnits(0), 1);
+}
+
 TEST_F(BattleScene, AStrikeTakesArmourIntoAccountAndSparesTheInvincible)
 {
     FightScene* scene = startBattle(1, 2, {0, 1});
