@@ -265,6 +265,24 @@ TEST_F(BattleScene, WavesComeOutOnTheirSecondOnTheirLanes)
     EXPECT_TRUE(scene->get_is_last_wave());
 }
 
+TEST_F(BattleScene, TheFirstSecondAnnouncesTheEnemyExceptInTheFirstLevel)
+{
+    auto announced = [](FightScene& scene, const std::string& text) {
+        for (const auto& child : scene.getChildren()) {
+            if (auto* label = dynamic_cast<eng::Label*>(child.get()); label && label->getString() == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    FightScene* scene = startBattle(1, 2, {0, 1});
+    ASSERT_TRUE(stepUntil([scene] { return scene->get_fight_second() == 1; }, 2));
+    EXPECT_TRUE(announced(*scene, "The enemy attacks in 20 seconds!"));
+    FightScene* first = startBattle(1, 1, {0, 1});
+    ASSERT_TRUE(stepUntil([first] { return first->get_fight_second() == 1; }, 2));
+    EXPECT_FALSE(announced(*first, "The enemy attacks in 5 seconds!"));
+}
+
 TEST_F(BattleScene, AFaultyLevelFileIsNamedInTheLogAndTheBattleGoesOn)
 {
     const struct {
