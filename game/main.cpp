@@ -4,6 +4,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
 
 #include <cstdio>
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
 
     game::AppDelegate app;
     app.set_show_gallery(line->gallery);
+    game::AutoPlayer player(line->autoplay);
+    if (line->autoplay > 0) {
+        player.start();
+    }
     if (line->headless) {
         return runHeadless(app, *line);
     }

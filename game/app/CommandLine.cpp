@@ -36,6 +36,17 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(line.screenshot)) {
                 return std::nullopt;
             }
+        } else if (arg == "--autoplay") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            char* end = nullptr;
+            const long battles = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || battles < 1 || battles > 100000) {
+                error = "--autoplay needs a number of battles from 1, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            line.autoplay = static_cast<int>(battles);
         } else if (arg == "--seconds") {
             if (!value(text)) {
                 return std::nullopt;
@@ -68,6 +79,8 @@ std::string CommandLine::usage()
            "  --seconds S         stop after S seconds of game time\n"
            "  --screenshot FILE   write the last frame as a PNG picture\n"
            "  --gallery           show every widget kind and the unit animations instead of the game\n"
+           "  --autoplay N        a scripted player plays N levels from the city through touches,\n"
+           "                      prints one line per battle and ends the game\n"
            "  --help              show this text\n";
 }
 

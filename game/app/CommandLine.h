@@ -15,6 +15,7 @@ struct CommandLine {
     std::string assetsDir;  // empty: the assets built beside the executable
     double seconds = 0;     // game seconds to run; 0: until the game ends
     std::string screenshot; // PNG of the last frame
+    int autoplay = 0;       // battles the scripted player plays; 0: none
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

@@ -18,6 +18,7 @@
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/prepare/XuanGuanLayer.h"
 
 #include <sqlite3.h>
 
@@ -100,6 +101,8 @@ void MainCityScreen::create_ui()
         if (chat_shrink_button) {
             chat_shrink_button->setVisible(false);
         }
+        wire_button(
+            "btn_chuzheng", [this] { create_xuan_guan_ui(); }, true);
         wire_button("btn_buyGold", [this] { can_open_shop("rmbPreOneGolds"); });
         wire_button("btn_buyhuoli", [this] { can_open_shop("rmbPreOneHuoli"); });
     }
@@ -150,6 +153,24 @@ void MainCityScreen::read_player_db_sqlite()
         sqlite3_close(db);
     }
     init_main_city_player_data();
+    if (entry_argument == 1) {
+        create_xuan_guan_ui();
+    }
+}
+
+void MainCityScreen::create_xuan_guan_ui()
+{
+    if (xuan_guan_opened) {
+        eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
+    }
+    xuan_guan_opened = true;
+    auto layer = XuanGuanLayer::create();
+    if (!layer) {
+        return;
+    }
+    layer->get_data_from(0);
+    send_data_to(0);
+    city_layer->addChild(layer, 3);
 }
 
 void MainCityScreen::init_main_city_player_data()

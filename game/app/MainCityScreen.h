@@ -19,6 +19,8 @@ public:
     void init_main_city_player_data();
     void send_data_to(int screen);
     void tishi(int n);
+    // Opens the level selection above the city.
+    void create_xuan_guan_ui();
 
     // The gold and stamina shops open only while one purchase step costs less
     // than the player's premium currency; otherwise hint 17 is shown.
@@ -35,4 +37,5 @@ private:
     eng::RefPtr<eng::Layer> city_layer;
     eng::RefPtr<eng::Widget> layout_root;
     eng::Button* chat_shrink_button = nullptr;
+    bool xuan_guan_opened = false;
 };

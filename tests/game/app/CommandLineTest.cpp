@@ -8,16 +8,18 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag)
 {
     std::string error;
-    auto line = CommandLine::parse(
-        {"--headless", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seconds", "2.5", "--screenshot", "out.png"},
-        error);
+    auto line = CommandLine::parse({"--headless", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seconds", "2.5",
+                                    "--screenshot", "out.png", "--autoplay", "3"},
+                                   error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_EQ(line->dataDir, "/tmp/d");
     EXPECT_EQ(line->assetsDir, "/tmp/a");
     EXPECT_DOUBLE_EQ(line->seconds, 2.5);
     EXPECT_EQ(line->screenshot, "out.png");
+    EXPECT_EQ(line->autoplay, 3);
     EXPECT_FALSE(line->help);
+    EXPECT_NE(CommandLine::usage().find("--autoplay N"), std::string::npos);
 }
 
 TEST(CommandLine, RefusesBadInput)
@@ -33,6 +35,9 @@ TEST(CommandLine, RefusesBadInput)
         {{"--seconds", "2x"}, "--seconds needs a number of seconds, not \"2x\""},
         {{"--data-dir", ""}, "--data-dir needs a value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--autoplay"}, "--autoplay needs a value"},
+        {{"--autoplay", "0"}, "--autoplay needs a number of battles from 1, not \"0\""},
+        {{"--autoplay", "two"}, "--autoplay needs a number of battles from 1, not \"two\""},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,0 +1,98 @@
+// One battle frame with a crowded field: the per-frame step (unit positions,
+// bars, markers and the encounter scan) together with the 0.1 s combat and
+// card clocks, and a whole Director frame of the running battle (animations
+// and walks included). Units are spread over the four lanes, half of them
+// the player's, and held in place so the field stays the same size.
+#include "engine/core/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/FightScene.h"
+#include "game/data/SqliteData.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Field {
+    eng::RefPtr<eng::Scene> scene;
+    FightScene* battle = nullptr;
+    std::string dir;
+};
+
+Field build(int units)
+{
+    eng::Director::resetInstance();
+    Field field;
+    std::string pattern = (std::filesystem::temp_directory_path() / "lanebattle-bench-XXXXXX").string();
+    field.dir = std::string(::mkdtemp(pattern.data())) + "/";
+    auto& files = eng::Director::getInstance().getFileUtils();
+    files.setWritablePath(field.dir);
+    files.setSearchPaths({std::string(LB_BENCH_FIXTURES_DIR) + "/battle", LB_BUILD_ASSETS_DIR, field.dir});
+    SqliteData().check_db();
+    FightScene::zhangjie = 1;
+    FightScene::guanka = 2;
+    FightScene::guanka_path = "guanka/levelSold1-2.json";
+    field.scene = FightScene::createScene();
+    eng::Director::getInstance().runWithScene(field.scene);
+    eng::Director::getInstance().mainLoop(1.0f / 60.0f);
+    field.battle = dynamic_cast<FightScene*>(field.scene->getChildren().front().get());
+    field.battle->chuli_data_from_FightPeiZhiLayer_2("1");
+    field.battle->chuli_data_from_FightPeiZhiLayer("25");
+    const Sold& enemy = *field.battle->get_enemy_sold_types().front();
+    auto& actions = eng::Director::getInstance().getActionManager();
+    for (int i = 0; i < units; ++i) {
+        const int lane = (i / 2) % 4 + 1;
+        if (i % 2 == 0) {
+            field.battle->CreateSoldMove(nullptr, 0, FightScene::change_line_line_to_pix(lane), 0);
+        } else {
+            field.battle->spawn_enemy(enemy, lane);
+        }
+        FightSold& unit = *field.battle->get_fight_sold_vector().back();
+        actions.removeAllActionsFromTarget(unit.get_fight_sold());
+        // Player units on the left half, enemies on the right, a few of them within reach.
+        const float x =
+            i % 2 == 0 ? 1000.0f + static_cast<float>((i * 37) % 800) : 1400.0f + static_cast<float>((i * 53) % 800);
+        unit.get_fight_sold()->setPositionX(x);
+    }
+    field.battle->start_clocks();
+    return field;
+}
+
+void tearDown(Field& field)
+{
+    field.scene.reset();
+    eng::Director::resetInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(field.dir, ec);
+}
+
+void BM_BattleStepAndClocks(benchmark::State& state)
+{
+    Field field = build(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        field.battle->update(1.0f / 60.0f);
+        field.battle->fight_jishiqi(0.1f);
+        field.battle->cd_jishiqi(0.1f);
+    }
+    state.counters["units"] = static_cast<double>(field.battle->get_fight_sold_vector().size());
+    state.counters["pairings"] = static_cast<double>(field.battle->get_fight_guanliqi_vector().size());
+    tearDown(field);
+}
+BENCHMARK(BM_BattleStepAndClocks)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleDirectorFrame(benchmark::State& state)
+{
+    Field field = build(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        eng::Director::getInstance().mainLoop(1.0f / 60.0f);
+    }
+    state.counters["units"] = static_cast<double>(field.battle->get_fight_sold_vector().size());
+    tearDown(field);
+}
+BENCHMARK(BM_BattleDirectorFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+BENCHMARK_MAIN();

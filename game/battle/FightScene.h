@@ -1,0 +1,278 @@
+#pragma once
+
+#include "engine/anim/Armature.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/tilemap/TMXTiledMap.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widget.h"
+#include "game/battle/FightGuanLiQi.h"
+#include "game/battle/FightSold.h"
+#include "game/battle/GoldWriter.h"
+#include "game/battle/GuanKa.h"
+#include "game/battle/Sold.h"
+#include "game/battle/XSold.h"
+
+#include <json/json.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The battle: the scrolling battlefield with four lanes and a city wall at
+// each end, every unit on it, the HUD with its deploy cards and mini-map, and
+// the clocks that drive the fight. Unit and pairing indices are positions in
+// lists that only grow, so they stay valid for the whole battle.
+class FightScene : public eng::Layer {
+public:
+    // Special pairing indices.
+    static constexpr int kHeroSkillPairing = 100000;
+    static constexpr int kNoPairing = 200000;
+
+    static eng::RefPtr<eng::Scene> createScene();
+    FightScene();
+    ~FightScene() override;
+    bool init() override;
+
+    // The level of the battle, set by the level selection.
+    static int zhangjie;
+    static int guanka;
+    static std::string guanka_path;
+    // Deploy drag state.
+    static int added_sold_body;
+    static int added_neijian_body;
+    static int player_sold_vector_i;
+    static int hero_in_player_sold_vector_i;
+    // Index of the next wave to release; reset in the first second of every battle.
+    static int guanka_queue_i;
+
+    // --- battlefield (building, geometry, HUD helpers)
+    void get_data_from_FightPeiZhiLayer();
+    void createUI();
+    void createWall(int id, eng::Sprite* sprite);
+    void create_Defensive_towers();
+    eng::RefPtr<eng::Layer> create_hp_jdt(int kind);
+    eng::RefPtr<eng::Sprite> create_miniMap_fightSold(int side, int lane, int x);
+    void scrollEvent(eng::Ref* sender, eng::ScrollView::EventType event);
+    void update(float dt) override;
+    static int change_line_line_to_pix(int line);
+    static int change_line_pix_to_line(int y);
+    eng::ValueVector string_to_valueVector(const std::string& text);
+    void set_playerSold(const eng::ValueVector& ids) { playerSold = ids; }
+    void readPlayerSoldJson();
+    void restore();
+    // Starts the per-frame update and the battle clocks (the loadout's fight button).
+    void start_clocks();
+    // Stops every timer and the per-frame update.
+    void stop_clocks();
+
+    // --- loadout notifications
+    void chuli_data_from_FightPeiZhiLayer(const std::string& ids);
+    void chuli_data_from_FightPeiZhiLayer_2(const std::string& levels);
+    void chuli_gold_from_peizhi(const std::string& gold);
+    void chuli_data_from_FightPeiZhiLayer_3(const std::string& hero);
+
+    // --- deployment
+    void initSold(int from_file);
+    void Sold_TouFang_Listener(eng::Node* node);
+    void check_neijian_is_toufang();
+    void set_who_will_if_be_toufanged_vec2(eng::Vec2 point);
+    // Places a player unit; false (logged) when it cannot be built.
+    bool CreateSoldMove(eng::Node* node, int card, int lane_y, int x);
+    void cd_jishiqi(float dt);
+    void go_cd(int card);
+
+    // --- movement and combat
+    void xiangyu();
+    void update_position_hp_and_minisold(int unit);
+    void fight_jishiqi(float dt);
+    void changeAnimation(int pairing, int unused);
+    void animation_listener(eng::Armature* armature, int lane, int pairing);
+    void animation_frame_callback(const std::string& bone, const std::string& event, int origin, int current,
+                                  int pairing);
+    void go_tool(int pairing);
+    void go_actTx(int pairing);
+    void fighting_hp_fighted(int pairing);
+    void re_or_stop(int op, int unit, int idle = 0);
+    // D(a, u): armour-reduced damage, 0 against an invincible unit.
+    static int damage_of(int attack, int armour, int wudi);
+    // The lanes a splash pattern reaches from lane l.
+    static std::vector<int> splash_lanes(int pattern, int lane);
+
+    // --- waves
+    void readGuankaJson();
+    void initEnemys();
+    void Jishiqi(float dt);
+    void createGkEnemys();
+    void tishi_the_time_of_enemy_coming(int unused, int text);
+    // Enemy spawn steps for one unit of a type; false (logged) when it cannot be placed.
+    bool spawn_enemy(const Sold& type_def, int lane);
+
+    // --- economy
+    void modify_player_liangcao(int type, int amount);
+    int modify_player_golds(int type, int amount, int unit);
+    void liangcao_jishiqi(float dt);
+    void save_golds();
+    // Blocks until every gold write of the battle has landed.
+    void drain_gold_writes();
+    [[nodiscard]] long long gold_writes_finished() const { return gold_writer ? gold_writer->finished() : 0; }
+
+    // --- end of battle
+    void over();
+    void over_over();
+    void update_guanka_db();
+    std::string fen_zhuang_geshi_meg() const;
+    void send_data_to_WinLoseLayer();
+    // Leaves a decided battle for the city (the touch after the result).
+    void leave_to_city();
+
+    // --- accessors
+    // clang-format off
+    [[nodiscard]] int get_player_golds() const { return player_golds; }
+    void set_player_golds(int v) { player_golds = v; }
+    [[nodiscard]] int get_player_liangcao() const { return player_liangcao; }
+    void set_player_liangcao(int v) { player_liangcao = v; }
+    [[nodiscard]] bool get_is_win_lose() const { return is_win_lose; }
+    void set_is_win_lose(bool v) { is_win_lose = v; }
+    [[nodiscard]] int get_is_lose() const { return is_lose; }
+    void set_is_lose(int v) { is_lose = v; }
+    [[nodiscard]] int get_the_hero_i() const { return the_hero_i; }
+    void set_the_hero_i(int v) { the_hero_i = v; }
+    [[nodiscard]] int get_player_fight_sold_count() const { return player_fight_sold_count; }
+    void set_player_fight_sold_count(int v) { player_fight_sold_count = v; }
+    [[nodiscard]] int get_enemy_fight_sold_count() const { return enemy_fight_sold_count; }
+    void set_enemy_fight_sold_count(int v) { enemy_fight_sold_count = v; }
+    [[nodiscard]] int get_yes_xiangyu_enemy_no() const { return yes_xiangyu_enemy_no; }
+    void set_yes_xiangyu_enemy_no(int v) { yes_xiangyu_enemy_no = v; }
+    [[nodiscard]] int get_mini_map_lenth() const { return mini_map_lenth; }
+    void set_mini_map_lenth(int v) { mini_map_lenth = v; }
+    [[nodiscard]] int get_fight_second() const { return fight_second; }
+    [[nodiscard]] float get_fight_time() const { return fight_time; }
+    [[nodiscard]] bool get_is_last_wave() const { return is_last_wave; }
+    [[nodiscard]] float get_map_width() const { return map_width; }
+    [[nodiscard]] int get_sold_start_x() const { return sold_start_x; }
+    [[nodiscard]] GuanKa* get_guan_ka() const { return guan_ka.get(); }
+    [[nodiscard]] const std::vector<eng::RefPtr<FightSold>>& get_fight_sold_vector() const { return fight_sold_vector; }
+    [[nodiscard]] const std::vector<eng::RefPtr<FightGuanLiQi>>& get_fight_guanliqi_vector() const { return fight_guanliqi_vector; }
+    [[nodiscard]] const std::vector<eng::RefPtr<XSold>>& get_player_sold_vector() const { return player_sold_vector; }
+    [[nodiscard]] const std::vector<eng::RefPtr<Sold>>& get_enemy_sold_types() const { return enemy_sold_types; }
+    [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return liangcao_build_time; }
+    [[nodiscard]] int get_liangcao_second() const { return liangcao_second; }
+    [[nodiscard]] eng::ValueVector get_playerSold() const { return playerSold; }
+    [[nodiscard]] eng::ValueVector get_start_skill_level() const { return start_skill_level; }
+    [[nodiscard]] int get_hero_which_selected() const { return hero_which_selected; }
+    [[nodiscard]] eng::ScrollView* get_maplayer_1() const { return maplayer_1.get(); }
+    [[nodiscard]] eng::Node* get_maplayer_2() const { return maplayer_2.get(); }
+    [[nodiscard]] eng::Widget* get_fight_ui() const { return fight_ui.get(); }
+    [[nodiscard]] eng::Layer* get_ui1_layer() const { return ui1_layer.get(); }
+    [[nodiscard]] bool get_is_neijian_toufang() const { return is_neijian_toufang; }
+    [[nodiscard]] bool get_is_who_will_be_toufang() const { return is_who_will_be_toufang; }
+    [[nodiscard]] eng::Vec2 get_who_will_if_be_toufanged_vec2() const { return who_will_if_be_toufanged_vec2; }
+    [[nodiscard]] int get_neijian_line() const { return neijian_line; }
+    void set_neijian_rect(const eng::Rect& r) { neijian_rect = r; }
+    void set_neijian_line(int v) { neijian_line = v; }
+    void set_is_neijian_toufang(bool v) { is_neijian_toufang = v; }
+    [[nodiscard]] bool get_hero_run_enabled() const { return hero_run_enabled; }
+    [[nodiscard]] bool get_hero_skill_enabled() const { return hero_skill_enabled; }
+    [[nodiscard]] bool get_clocks_running() const { return clocks_running; }
+    // clang-format on
+
+    // The level's running number: (chapter - 1) * 14 + level.
+    static int level_number() { return (zhangjie - 1) * 14 + guanka; }
+
+    // Animation names every unit armature has.
+    static constexpr const char* kIdle = "daiji";
+    static constexpr const char* kWalk = "move";
+    static constexpr const char* kAttack = "gongji";
+    static constexpr const char* kDeath = "dead";
+    static constexpr const char* kSkill = "skill";
+
+private:
+    // A HUD widget, or null when the layout lacks it.
+    template <typename T> T* hud(const std::string& name) const
+    {
+        return fight_ui ? eng::findWidget<T>(fight_ui.get(), name) : nullptr;
+    }
+    void set_hud_text(const std::string& name, const std::string& text) const;
+    void colour_card_costs();
+    void set_bar_percent(FightSold& unit, int percent) const;
+    void kill_unit(int u, int pairing);
+    void hand_over_effect(int from, int to, const SkillEffect& effect);
+    void on_hit_effects(int i, int j);
+    void movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement, int pairing);
+    eng::RefPtr<eng::Armature> make_armature(const std::string& file, const std::string& name);
+    void add_buffs_at_spawn(FightSold& unit, bool player);
+    // A card whose unit the catalogue knows.
+    static bool known_card(const XSold& card);
+    void validate_level(const Json::Value& root);
+    [[nodiscard]] eng::Vec2 unit_position(int u) const;
+
+    // Census of the field kept for the enemy commander.
+    int yes_xiangyu_player_no = 0;
+    int yes_xiangyu_enemy_no = 0;
+    bool is_last_wave = false;
+    std::vector<std::string> tishi_list;
+    int liangcao_machine_count = 0;
+    int line_player_sold_num[4] = {0, 0, 0, 0};
+    int player_city_hp = 0;
+    int enemy_city_hp = 0;
+    int census_spare_1 = 0;
+    int enemy_sold_num = 0;
+    int fangyuta_hp[4] = {0, 0, 0, 0};
+    int census_spare_2 = 0;
+
+    int player_golds = 0;
+    int player_liangcao = 110;
+    bool is_win_lose = false;
+    int is_lose = 0;
+    eng::RefPtr<eng::Widget> fight_ui;
+    bool hero_run_enabled = false;
+    bool hero_skill_enabled = false;
+    int the_hero_i = -1;
+    std::vector<eng::RefPtr<XSold>> player_sold_vector;
+    std::vector<eng::RefPtr<Sold>> enemy_sold_types;
+    int player_fight_sold_count = 0;
+    int enemy_fight_sold_count = 0;
+    std::string player_sold_data_path = "data/playerSoldData.json";
+    int hero_go_home_seconds = 3;
+    bool is_neijian_toufang = false;
+    bool is_who_will_be_toufang = false;
+    eng::Rect neijian_rect;
+    eng::Vec2 who_will_if_be_toufanged_vec2;
+    int neijian_line = 0;
+    float body_offset_y = -20;
+    float body_offset_x = 0;
+    float build_offset_y = -20;
+    float hero_lift = 40;
+    float hero_scale = 0.9f;
+    float map_width = 0;
+    int mini_map_lenth = 372;
+    int sold_start_x = 300;
+    int line_zorder[4] = {16, 12, 8, 4};
+    int drag_lift = 30;
+    int result_value = 3;
+    eng::RefPtr<GuanKa> guan_ka;
+    int fight_second = 0;
+    float fight_time = 0;
+    float buff_clock = 0;
+    int liangcao_second = 0;
+    std::map<int, int> liangcao_build_time;
+    eng::ValueVector playerSold;
+    int hero_which_selected = -1;
+    eng::ValueVector start_skill_level;
+    eng::RefPtr<eng::Armature> the_armature;
+    eng::RefPtr<eng::Layer> fight_fb_layer;
+    eng::RefPtr<eng::ScrollView> maplayer_1;
+    eng::RefPtr<eng::Layer> maplayer_2;
+    eng::RefPtr<eng::Layer> ui1_layer;
+    std::vector<eng::RefPtr<FightSold>> fight_sold_vector;
+    std::vector<eng::RefPtr<FightGuanLiQi>> fight_guanliqi_vector;
+    int cd_first_done = 0;
+
+    bool clocks_running = false;
+    bool leaving = false;
+    std::unique_ptr<GoldWriter> gold_writer;
+};

@@ -1,0 +1,613 @@
+// Movement and combat: encounters, pairings, strikes, projectiles, splash,
+// deaths and the city walls.
+#include "engine/base/Log.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/actions/BezierTo.h"
+#include "engine/core/actions/CallFunc.h"
+#include "engine/core/actions/MoveTo.h"
+#include "engine/core/actions/Sequence.h"
+#include "engine/ui/LoadingBar.h"
+#include "game/app/MusicManger.h"
+#include "game/battle/FightScene.h"
+
+#include <cmath>
+#include <cstdlib>
+
+int FightScene::damage_of(int attack, int armour, int wudi)
+{
+    const float hj = static_cast<float>(armour);
+    const float ratio = hj + 100.0f != 0.0f ? 1.0f - hj / (hj + 100.0f) : 1.0f;
+    return static_cast<int>(static_cast<float>(wudi) * static_cast<float>(attack) * ratio);
+}
+
+std::vector<int> FightScene::splash_lanes(int pattern, int l)
+{
+    switch (pattern) {
+    case 0: return {l};
+    case 1: return {l, l + 1};
+    case 2: return {l - 1, l};
+    case 3: return {l - 1, l, l + 1};
+    case 4: return {1, 2, 3, 4};
+    default: return {};
+    }
+}
+
+eng::Vec2 FightScene::unit_position(int u) const
+{
+    const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    if (unit.get_fight_sold()) {
+        return unit.get_fight_sold()->getPosition();
+    }
+    if (unit.get_fight_wall()) {
+        return unit.get_fight_wall()->getPosition();
+    }
+    return {};
+}
+
+void FightScene::update_position_hp_and_minisold(int i)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(i)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (unit.get_sold_type() == 3 || !body) {
+        return;
+    }
+    const float x = body->getPositionX();
+    const float span = map_width - 2.0f * static_cast<float>(sold_start_x);
+    if (eng::Sprite* marker = unit.get_mini_sold(); marker && span != 0) {
+        marker->setPositionX((x - static_cast<float>(sold_start_x)) * static_cast<float>(mini_map_lenth) / span);
+    }
+    if (eng::Layer* bar = unit.get_hp_jdt()) {
+        const float a = body->getContentSize().width;
+        const float b = bar->getContentSize().width;
+        bar->setPositionX(unit.get_type() == 0 ? x - a / 2 - b / 2 : x + a / 2 - b / 2);
+    }
+    const float whole = static_cast<float>(static_cast<int>(x));
+    if ((unit.get_type() == 0 && whole > map_width / 2) || (unit.get_type() == 1 && whole < map_width / 2)) {
+        unit.set_yes_arrived_there_no(1);
+    }
+}
+
+void FightScene::xiangyu()
+{
+    const size_t count = fight_sold_vector.size();
+    for (size_t i = 0; i < count; ++i) {
+        FightSold& me = *fight_sold_vector[i];
+        if (me.get_yes_dead_no() == 0) {
+            update_position_hp_and_minisold(static_cast<int>(i));
+        }
+        if (me.get_yes_dead_no() == 1 || me.get_yes_in_konzhon_no() == 1 || me.get_sold_type() == 3 ||
+            me.get_yes_xiangyu_no() != 0 || !me.get_fight_sold()) {
+            continue;
+        }
+        eng::Rect reach = me.get_fight_sold()->getBoundingBox();
+        const auto range = static_cast<float>(me.get_range());
+        if (me.get_type() == 0) {
+            if (me.get_soldid() == 401) {
+                reach.size.width += range - 100;
+            } else if (me.get_soldid() == 405) {
+                reach.size.width += range - 200;
+            } else if (me.get_sold_type() != 2) {
+                reach.size.width += range;
+            }
+        } else {
+            reach.origin.x -= range;
+            reach.size.width += range;
+        }
+        const int own_wall = me.get_type() == 0 ? 200 : 201;
+        const eng::Vec2 my_pos = me.get_fight_sold()->getPosition();
+        for (size_t j = 0; j < count; ++j) {
+            FightSold& other = *fight_sold_vector[j];
+            if (other.get_soldid() == own_wall && other.get_sold_type() == 3) {
+                continue;
+            }
+            if (other.get_sold_type() == 3) {
+                eng::Sprite* wall = other.get_fight_wall();
+                if (!wall || me.get_yes_xiangyu_no() != 0 || me.get_is_hitWall()) {
+                    continue;
+                }
+                eng::Rect w = wall->getBoundingBox();
+                eng::Vec2 p = my_pos;
+                const float quarter = 0.25f * wall->getContentSize().width;
+                if (me.get_type() == 0) {
+                    w.origin.x += quarter;
+                    p.x += range;
+                } else {
+                    w.origin.x -= quarter;
+                    p.x -= range;
+                }
+                if (w.containsPoint(p)) {
+                    me.set_is_hitWall(true);
+                    eng::log("wall baohan shibing");
+                    re_or_stop(0, static_cast<int>(i), 0);
+                    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kWall, static_cast<int>(i),
+                                                         static_cast<int>(j), me.get_act_jiange());
+                    pairing->set_next_the_time_to_fight(fight_time, 0);
+                    fight_guanliqi_vector.push_back(pairing);
+                    changeAnimation(static_cast<int>(fight_guanliqi_vector.size() - 1), 0);
+                }
+                continue;
+            }
+            if (other.get_type() == me.get_type() || other.get_line() != me.get_line() ||
+                other.get_yes_dead_no() == 1 || !other.get_fight_sold()) {
+                continue;
+            }
+            eng::Vec2 p = other.get_fight_sold()->getPosition();
+            if (other.get_soldid() == 401) {
+                p.x -= 100;
+            } else if (other.get_soldid() == 405) {
+                p.x -= 200;
+            }
+            if (!reach.containsPoint(p)) {
+                continue;
+            }
+            me.set_yes_xiangyu_no(1);
+            me.set_is_hitWall(false);
+            me.set_xiangyu_cishu(1);
+            re_or_stop(0, static_cast<int>(i), 0);
+            if (eng::Layer* bar = other.get_hp_jdt(); bar && !bar->isVisible()) {
+                bar->setVisible(true);
+            }
+            auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kUnit, static_cast<int>(i),
+                                                 static_cast<int>(j), me.get_act_jiange());
+            pairing->set_next_the_time_to_fight(fight_time, 0);
+            fight_guanliqi_vector.push_back(pairing);
+            const int k = static_cast<int>(fight_guanliqi_vector.size() - 1);
+            me.set_locked_who(k);
+            me.set_is_which_WFW(k);
+            other.set_be_locked_who(k);
+            other.set_is_which_WFW(k);
+            changeAnimation(k, 0);
+            break;
+        }
+    }
+}
+
+void FightScene::re_or_stop(int op, int u, int idle)
+{
+    if (u < 0 || static_cast<size_t>(u) >= fight_sold_vector.size()) {
+        return;
+    }
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body || unit.get_yes_dead_no() == 1) {
+        return;
+    }
+    auto& actions = eng::Director::getInstance().getActionManager();
+    if (op == 0) {
+        actions.pauseTarget(body);
+        if (idle == 1) {
+            body->getAnimation()->play(kIdle, -1, 1);
+        }
+    } else if (op == 1 && unit.get_yes_xiangyu_no() == 0) {
+        actions.resumeTarget(body);
+    }
+}
+
+void FightScene::fight_jishiqi(float)
+{
+    fight_time = static_cast<float>(static_cast<double>(fight_time) + 0.1);
+    for (size_t k = 0; k < fight_guanliqi_vector.size(); ++k) {
+        FightGuanLiQi& pairing = *fight_guanliqi_vector[k];
+        if (pairing.get_is_over()) {
+            continue;
+        }
+        FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
+        FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
+        if (pairing.get_who_act_who() == FightGuanLiQi::kWall && attacker.get_yes_xiangyu_no() == 1) {
+            pairing.set_is_over(true);
+        } else if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1) {
+            fighting_hp_fighted(static_cast<int>(k));
+        } else {
+            const double d =
+                static_cast<double>(pairing.get_next_the_time_to_fight()) - static_cast<double>(fight_time);
+            if (0 < d && d < 0.1) {
+                eng::Armature* body = attacker.get_fight_sold();
+                if (attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused())) {
+                    pairing.set_next_the_time_to_fight(0.1f, 1);
+                } else {
+                    changeAnimation(static_cast<int>(k), 0);
+                }
+            }
+        }
+        if (is_win_lose) {
+            return;
+        }
+    }
+}
+
+void FightScene::changeAnimation(int k, int)
+{
+    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
+    const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
+    if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1 || !attacker.get_fight_sold()) {
+        return;
+    }
+    attacker.get_fight_sold()->getAnimation()->play(kAttack, -1, 0);
+    animation_listener(attacker.get_fight_sold(), pairing.get_which_line(), k);
+}
+
+void FightScene::animation_listener(eng::Armature* armature, int, int k)
+{
+    if (!armature) {
+        return;
+    }
+    eng::ArmatureAnimation* animation = armature->getAnimation();
+    animation->setFrameEventCallback(
+        [this, k](const std::string& bone, const std::string& event, int origin, int current) {
+            animation_frame_callback(bone, event, origin, current, k);
+        });
+    animation->setMovementEventCallback(
+        [this, k](eng::Armature* body, eng::MovementEventType type, const std::string& movement) {
+            movement_event(body, type, movement, k);
+        });
+}
+
+void FightScene::animation_frame_callback(const std::string&, const std::string& event, int, int, int k)
+{
+    if (event != "hurt" || is_win_lose) {
+        return;
+    }
+    if (k == kHeroSkillPairing || k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size()) {
+        return; // the hero's skill strike belongs to the hero's own handling
+    }
+    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
+    if (attacker.get_tool_type() == 1) {
+        go_tool(k);
+        return;
+    }
+    if (attacker.get_sold_type() != 2) {
+        go_actTx(k);
+    }
+    if (!attacker.get_act_music_path().empty()) {
+        MusicManger::getinstance()->playMusic(1, attacker.get_act_music_path());
+    }
+    fighting_hp_fighted(k);
+}
+
+void FightScene::go_tool(int k)
+{
+    eng::log("in go_tool");
+    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const int i = pairing.get_player_i();
+    const int j = pairing.get_enemy_j();
+    const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
+    const FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
+    const eng::Vec2 s = unit_position(i);
+    const auto range = static_cast<float>(attacker.get_range());
+    eng::Vec2 e;
+    if (target.get_sold_type() == 3) {
+        e = {attacker.get_type() == 0 ? s.x + range : s.x - range, s.y};
+    } else {
+        e = {unit_position(j).x, s.y};
+    }
+    eng::log("in go_tool:-----1");
+    auto arrow = eng::Sprite::create(attacker.get_sold_tool_path());
+    if (!arrow) {
+        arrow = eng::Sprite::create();
+    }
+    arrow->setName("tool_sprite");
+    arrow->setPosition(s);
+    if (attacker.get_type() == 0) {
+        arrow->setScaleX(-1);
+    }
+    eng::RefPtr<eng::FiniteTimeAction> path;
+    if (attacker.get_tool_move_type() == 1) {
+        const eng::Vec2 control(s.x + (e.x - s.x) / 2, e.y + 200);
+        path = eng::BezierTo::create(0.2f, control, control, e);
+    } else {
+        path = eng::MoveTo::create(0.2f, e);
+    }
+    eng::Sprite* flying = arrow.get();
+    arrow->runAction(eng::Sequence::create(path, eng::CallFunc::create([this, k, flying, i] {
+                                               flying->removeFromParent();
+                                               if (is_win_lose) {
+                                                   return;
+                                               }
+                                               go_actTx(k);
+                                               const std::string sound =
+                                                   fight_sold_vector[static_cast<size_t>(i)]->get_act_music_path();
+                                               if (!sound.empty()) {
+                                                   MusicManger::getinstance()->playMusic(1, sound);
+                                               }
+                                               fighting_hp_fighted(k);
+                                           })));
+    maplayer_1->addChild(arrow, 7);
+}
+
+void FightScene::go_actTx(int k)
+{
+    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const int i = pairing.get_player_i();
+    const int j = pairing.get_enemy_j();
+    const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
+    const FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
+    if (target.get_yes_dead_no() == 1) {
+        return;
+    }
+    eng::Vec2 p;
+    if (target.get_sold_type() == 3) {
+        const eng::Vec2 s = unit_position(i);
+        const auto range = static_cast<float>(attacker.get_range());
+        p = {attacker.get_type() == 0 ? s.x + range : s.x - range, s.y};
+    } else {
+        p = unit_position(j);
+        if (target.get_soldid() == 401) {
+            p.x -= 100;
+        } else if (target.get_soldid() == 405) {
+            p.x -= 200;
+        }
+    }
+    auto effect = make_armature(attacker.get_actTx_path(), attacker.get_actTx_name());
+    if (!effect) {
+        return;
+    }
+    effect->setPosition(p);
+    // Hit effects end transparent; each goes once its animation is over, so a long battle keeps no litter.
+    effect->getAnimation()->setMovementEventCallback(
+        [](eng::Armature* body, eng::MovementEventType type, const std::string&) {
+            if (type == eng::MovementEventType::Complete) {
+                body->removeFromParent();
+            }
+        });
+    effect->getAnimation()->play("use");
+    eng::log("in go_actTx 12");
+    const int lane = pairing.get_which_line();
+    maplayer_1->addChild(effect, lane >= 1 && lane <= 4 ? line_zorder[lane - 1] : 1);
+}
+
+void FightScene::kill_unit(int u, int k)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    unit.set_yes_dead_no(1);
+    if (eng::Layer* bar = unit.get_hp_jdt()) {
+        bar->setVisible(false);
+    }
+    if (eng::Sprite* marker = unit.get_mini_sold()) {
+        marker->setVisible(false);
+    }
+    if (eng::Armature* body = unit.get_fight_sold()) {
+        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);
+        body->getAnimation()->play(kDeath, -1, 0);
+        if (k >= 0) {
+            animation_listener(body, unit.get_line(), k);
+        }
+    }
+}
+
+void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement,
+                                int k)
+{
+    const bool valid = k >= 0 && static_cast<size_t>(k) < fight_guanliqi_vector.size();
+    if (movement == kAttack && type == eng::MovementEventType::Complete) {
+        if (!valid) {
+            return;
+        }
+        const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+        FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
+        const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
+        if (target.get_yes_dead_no() == 1 && attacker.get_yes_dead_no() == 0 && attacker.get_fight_sold()) {
+            attacker.set_yes_xiangyu_no(0);
+            attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+            re_or_stop(1, pairing.get_player_i());
+        }
+    } else if (movement == kDeath && type == eng::MovementEventType::Start) {
+        if (valid) {
+            const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+            const std::string sound =
+                fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_dead_music_path();
+            if (!sound.empty()) {
+                MusicManger::getinstance()->playMusic(1, sound);
+            }
+        }
+    } else if (movement == kDeath && type == eng::MovementEventType::Complete) {
+        armature->setVisible(false);
+    }
+}
+
+void FightScene::hand_over_effect(int from, int to, const SkillEffect& effect)
+{
+    FightSold& target = *fight_sold_vector[static_cast<size_t>(to)];
+    auto given = effect.copy();
+    given->set_will_hit_who(0);
+    const int kind = static_cast<int>(effect.get_bd_skill_param_zero());
+    float over = 0;
+    if (kind == 0) {
+        over = effect.get_bd_skill_param_four();
+    } else if (kind == 1) {
+        over = effect.get_bd_skill_param_two();
+    } else if (kind == 5) {
+        over = -5;
+    }
+    target.add_effect(*given, 8, over, 0, from);
+}
+
+void FightScene::on_hit_effects(int i, int j)
+{
+    FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
+    const FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
+    const size_t count = attacker.buff_count();
+    for (size_t q = 0; q < count; ++q) {
+        const SkillEffect& e = *attacker.buff_at(q);
+        const int c = static_cast<int>(e.get_bd_skill_param_four());
+        const int o = static_cast<int>(attacker.over_param_at(q));
+        const int trigger = attacker.trigger_at(q);
+        const int index = static_cast<int>(q);
+        if (e.get_will_hit_who() == 0) {
+            if (trigger == 1 && o < c) {
+                attacker.set_buff_over_param(static_cast<float>(o + 1), 1, index);
+            } else if (trigger == 7) {
+                attacker.set_buff_over_param(o <= c ? static_cast<float>(o + 1) : 1.0f, 1, index);
+            }
+        } else if (e.get_will_hit_who() == 1) {
+            bool carries = false;
+            for (size_t t = 0; t < target.buff_count(); ++t) {
+                carries = carries || target.buff_at(t)->get_effect_id() == e.get_effect_id();
+            }
+            if (!carries) {
+                hand_over_effect(i, j, e);
+            }
+        } else if (e.get_will_hit_who() == 2 && trigger == 7) {
+            if (o < c) {
+                attacker.set_buff_over_param(static_cast<float>(o + 1), 1, index);
+            } else if (o == c) {
+                hand_over_effect(i, j, e);
+                attacker.set_buff_over_param(0.0f, 1, index);
+            }
+        }
+    }
+}
+
+void FightScene::fighting_hp_fighted(int k)
+{
+    if (k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size() || is_win_lose) {
+        return;
+    }
+    FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const int i = pairing.get_player_i();
+    const int j = pairing.get_enemy_j();
+    FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
+    FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
+    const int hp_i = attacker.get_hp();
+    const int hp_j = target.get_hp();
+    eng::log("in fighting_hp_fighted");
+    auto end_step = [&attacker] {
+        eng::log("-------------------------------------------------------------------------------------------------");
+        attacker.set_hit_times(1);
+    };
+
+    if (pairing.get_who_act_who() == FightGuanLiQi::kWall) {
+        if (hp_j == 0) {
+            end_step();
+            return;
+        }
+        int n = hp_j - attacker.get_act();
+        if (hp_i <= 0) {
+            pairing.set_next_the_time_to_fight(0, 0);
+            pairing.set_is_over(true);
+        }
+        n = std::max(n, 0);
+        const int limit = target.get_hp_limit();
+        if (auto* bar = hud<eng::LoadingBar>(target.get_soldid() == 200 ? "LoadingBar_458" : "LoadingBar_459")) {
+            bar->setPercent(limit > 0 ? static_cast<float>(n * 100 / limit) : 0.0f);
+        }
+        eng::log("in fighting_hp_fighted:11111111111");
+        target.set_hp(n);
+        pairing.set_next_the_time_to_fight(fight_time, 0);
+        eng::log("wall_hp:%d", n);
+        if (n == 0) {
+            is_lose = target.get_type() == 0 ? 1 : 0;
+            end_step();
+            over();
+            return;
+        }
+        end_step();
+        return;
+    }
+
+    if (hp_i <= 0) {
+        pairing.set_next_the_time_to_fight(0, 0);
+        pairing.set_is_over(true);
+        end_step();
+        return;
+    }
+    int a = attacker.get_act();
+    const eng::Vec2 pi = unit_position(i);
+    const eng::Vec2 pj = unit_position(j);
+    for (size_t q = 0; q < attacker.buff_count(); ++q) {
+        const SkillEffect& e = *attacker.buff_at(q);
+        if (e.get_effect_id() != 15) {
+            continue;
+        }
+        const int step = static_cast<int>(e.get_bd_skill_param_five());
+        if (attacker.state_at(q) == 1 && step != 0) {
+            const int n = static_cast<int>(std::fabs(pi.x - pj.x) / static_cast<float>(step));
+            const int v = static_cast<int>(e.get_bd_skll_param_three());
+            a = a - v + v * n;
+        }
+        break;
+    }
+    for (size_t q = 0; q < attacker.buff_count(); ++q) {
+        const SkillEffect& e = *attacker.buff_at(q);
+        if (e.get_effect_id() != 16 && e.get_effect_id() != 18) {
+            continue;
+        }
+        const std::vector<int> lanes = splash_lanes(static_cast<int>(e.get_bd_skll_param_three()), attacker.get_line());
+        for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
+            FightSold& victim = *fight_sold_vector[u];
+            if (victim.get_type() == attacker.get_type() || victim.get_yes_dead_no() == 1 ||
+                victim.get_sold_type() == 3 || victim.get_fight_name() == target.get_fight_name() ||
+                std::find(lanes.begin(), lanes.end(), victim.get_line()) == lanes.end()) {
+                continue;
+            }
+            const float xu = unit_position(static_cast<int>(u)).x;
+            const float dx = attacker.get_type() == 0 ? xu - pi.x : pi.x - xu;
+            if (dx >= static_cast<float>(attacker.get_range()) + e.get_bd_skill_param_five()) {
+                continue;
+            }
+            const int left = victim.get_hp() - damage_of(a, victim.get_hj(), victim.get_wudi());
+            victim.set_hp(left);
+            if (eng::Layer* bar = victim.get_hp_jdt(); bar && !bar->isVisible()) {
+                bar->setVisible(true);
+            }
+            set_bar_percent(victim, victim.get_hp_limit() > 0 ? std::max(left, 0) * 100 / victim.get_hp_limit() : 0);
+            if (left <= 0) {
+                if (victim.get_soldid() == 301) {
+                    liangcao_build_time.erase(static_cast<int>(u));
+                }
+                kill_unit(static_cast<int>(u), kNoPairing);
+            }
+        }
+        break;
+    }
+
+    if (hp_j < 1) {
+        if (attacker.get_sold_type() != 2) {
+            pairing.set_next_the_time_to_fight(0, 0);
+            pairing.set_is_over(true);
+            attacker.set_yes_xiangyu_no(0);
+            if (attacker.get_fight_sold()) {
+                attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+            }
+            re_or_stop(1, i);
+        }
+        end_step();
+        return;
+    }
+    eng::log("in fighting_hp_fighted:222222222222222222");
+    const int n = hp_j - damage_of(a, target.get_hj(), target.get_wudi());
+    if (n < 1) {
+        eng::log("in fighting_hp_fighted:333333333333333333333333");
+        if (target.get_sold_type() == 2) {
+            hero_run_enabled = false;
+            if (auto* run = hud<eng::Widget>("btn_run")) {
+                run->setTouchEnabled(false);
+                run->setBright(false);
+                run->setEnabled(false);
+            }
+            hero_skill_enabled = false;
+            if (auto* cover = hud<eng::Widget>("img_JiNengZZ")) {
+                cover->setVisible(true);
+                cover->setTouchEnabled(true);
+            }
+        }
+        if (target.get_soldid() == 301) {
+            liangcao_build_time.erase(j);
+        }
+        pairing.set_next_the_time_to_fight(0, 0);
+        target.set_hp(n);
+        set_bar_percent(target, 0);
+        pairing.set_is_over(true);
+        kill_unit(j, target.get_yes_xiangyu_no() == 1 ? -1 : kNoPairing);
+        eng::log("line:%d thenum:%d sold:%d hp:%d is dead", pairing.get_which_line(), k, target.get_soldid(), n);
+    } else {
+        on_hit_effects(i, j);
+        set_bar_percent(target, target.get_hp_limit() > 0 ? n * 100 / target.get_hp_limit() : 0);
+        target.set_hp(n);
+        pairing.set_next_the_time_to_fight(fight_time, 0);
+        eng::log("line:%d thenum:%d sold:%d hp:%d", pairing.get_which_line(), k, target.get_soldid(), n);
+    }
+    end_step();
+}

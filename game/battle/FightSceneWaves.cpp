@@ -1,0 +1,217 @@
+// Level waves: reading the level file, the enemy unit types, the one-second
+// tick and the enemy spawn steps.
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/actions/MoveTo.h"
+#include "game/app/TextTishi.h"
+#include "game/battle/BattleJson.h"
+#include "game/battle/FightScene.h"
+#include "game/data/ReadStaticJson.h"
+
+void FightScene::readGuankaJson()
+{
+    guan_ka = GuanKa::create();
+    Json::Value root;
+    if (!BattleJson::load(guanka_path, root)) {
+        eng::log("FightScene: level file %s is missing or does not parse; the level has no waves", guanka_path.c_str());
+        return;
+    }
+    int previous = 0;
+    int cluster = 0;
+    int kept = 0;
+    for (int i = 0; i < BattleJson::intOf(root, "TimesCnt"); ++i) {
+        const Json::Value& entry = BattleJson::elementOf(root, "SoldInfo", i);
+        if (entry.isNull()) {
+            eng::log("FightScene: level file %s: TimesCnt is %d but SoldInfo has no entry %d", guanka_path.c_str(),
+                     BattleJson::intOf(root, "TimesCnt"), i);
+            break;
+        }
+        const int t = BattleJson::intOf(entry, "SepTime");
+        bool keep = true;
+        if (t - previous > 3) {
+            cluster = 0;
+        } else {
+            cluster += 1;
+            keep = cluster <= 2;
+        }
+        previous = t;
+        if (!keep) {
+            continue;
+        }
+        auto wave = GuanKaSoldGo::create();
+        wave->set_time(t);
+        wave->set_line(BattleJson::textOf(entry, "Line"));
+        wave->set_sold(BattleJson::textOf(entry, "Type"));
+        guan_ka->set_the_guanka_queue(wave);
+        kept += 1;
+    }
+    guan_ka->set_guanka_queue_count(kept);
+    guan_ka->set_the_guanka_sold(BattleJson::textOf(root, "LoadTypes"));
+    validate_level(root);
+}
+
+void FightScene::validate_level(const Json::Value&)
+{
+    const auto& waves = guan_ka->queue();
+    if (waves.empty()) {
+        eng::log("FightScene: level file %s: no wave is left after filtering; no enemy will come", guanka_path.c_str());
+        return;
+    }
+    for (size_t w = 0; w < waves.size(); ++w) {
+        const eng::ValueVector lines = waves[w]->get_line();
+        const eng::ValueVector solds = waves[w]->get_sold();
+        if (lines.size() < solds.size()) {
+            eng::log("FightScene: level file %s: wave %zu lists %zu units but only %zu lanes; the units without a "
+                     "lane are skipped",
+                     guanka_path.c_str(), w, solds.size(), lines.size());
+        }
+        for (size_t u = 0; u < lines.size() && u < solds.size(); ++u) {
+            const int lane = lines[u].asInt();
+            if (lane < 1 || lane > 4) {
+                eng::log("FightScene: level file %s: wave %zu unit %zu has lane %d outside 1..4; it is skipped",
+                         guanka_path.c_str(), w, u, lane);
+            }
+        }
+    }
+}
+
+void FightScene::initEnemys()
+{
+    for (const eng::Value& value : guan_ka->get_the_guanka_sold()) {
+        const int id = value.asInt();
+        auto type = Sold::create(1, 0);
+        type->create_sold(id);
+        if (id < 0 || id > 39 || type->get_hp_limit() <= 0 || type->get_speed() <= 0) {
+            eng::log("FightScene: level file %s: unknown unit id %d in LoadTypes; its wave units are skipped",
+                     guanka_path.c_str(), id);
+            continue;
+        }
+        enemy_sold_types.push_back(type);
+    }
+}
+
+void FightScene::Jishiqi(float)
+{
+    modify_player_liangcao(1, 1);
+    createGkEnemys();
+}
+
+void FightScene::createGkEnemys()
+{
+    const bool first_level = zhangjie == 1 && guanka == 1;
+    const auto& waves = guan_ka->queue();
+    if (fight_second == 0) {
+        if (!first_level) {
+            tishi_the_time_of_enemy_coming(0, 54);
+        }
+        guanka_queue_i = 0;
+    }
+    if (!waves.empty() && fight_second == waves.back()->get_time() && !first_level) {
+        tishi_the_time_of_enemy_coming(0, 66);
+        is_last_wave = true;
+    }
+    // The tutorial that holds the troops comes with the guide layer; until then the clock always runs.
+    fight_second += 1;
+    while (guanka_queue_i < guan_ka->get_guanka_queue_count() && static_cast<size_t>(guanka_queue_i) < waves.size()) {
+        const GuanKaSoldGo& wave = *waves[static_cast<size_t>(guanka_queue_i)];
+        if (wave.get_time() != fight_second) {
+            break;
+        }
+        const eng::ValueVector solds = wave.get_sold();
+        const eng::ValueVector lines = wave.get_line();
+        for (size_t j = 0; j < solds.size(); ++j) {
+            const int id = solds[j].asInt();
+            const Sold* type = nullptr;
+            for (const auto& candidate : enemy_sold_types) {
+                if (candidate->get_soldid() == id) {
+                    type = candidate.get();
+                    break;
+                }
+            }
+            if (!type || j >= lines.size()) {
+                continue;
+            }
+            spawn_enemy(*type, lines[j].asInt());
+        }
+        guanka_queue_i += 1;
+    }
+}
+
+bool FightScene::spawn_enemy(const Sold& type_def, int lane)
+{
+    if (lane < 1 || lane > 4) {
+        return false; // logged when the level was read
+    }
+    auto armature = make_armature(type_def.get_sold_armature(), type_def.get_sold_armature_name());
+    if (!armature) {
+        eng::log("FightScene: enemy unit %d has no armature \"%s\"; it is not placed", type_def.get_soldid(),
+                 type_def.get_sold_armature_name().c_str());
+        return false;
+    }
+    enemy_fight_sold_count += 1;
+    const std::string name = "enemy" + std::to_string(enemy_fight_sold_count);
+    the_armature = armature;
+    the_armature->setAnchorPoint({0, 0.5f});
+    the_armature->setName(name);
+    auto unit = FightSold::create(1, 1);
+    unit->create_sold(type_def.get_soldid());
+    unit->set_fight_name(name);
+    unit->set_line(lane);
+    unit->set_type(1);
+    unit->set_fight_sold(the_armature.get());
+    const float y = static_cast<float>(change_line_line_to_pix(lane));
+    the_armature->setPosition(map_width - static_cast<float>(sold_start_x), y);
+    the_armature->getAnimation()->play(kWalk);
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    const int w = static_cast<int>(visible.width * 10000 / 1280);
+    const float speed = static_cast<float>(unit->get_speed() > 0 ? unit->get_speed() : type_def.get_speed());
+    auto walk = eng::MoveTo::create((map_width - static_cast<float>(sold_start_x) + static_cast<float>(w)) / speed,
+                                    {static_cast<float>(sold_start_x - w), y});
+    const int tag = player_fight_sold_count + enemy_fight_sold_count;
+    unit->set_fight_tag(tag);
+    if (walk) {
+        walk->setTag(tag);
+        unit->set_move_actions(walk.get());
+    }
+    auto bar = create_hp_jdt(1);
+    auto marker = create_miniMap_fightSold(1, lane, 0);
+    unit->set_hp_jdt(bar.get());
+    unit->set_mini_sold(marker.get());
+    if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
+        map_bg->addChild(marker);
+    }
+    const int z = line_zorder[lane - 1];
+    maplayer_1->addChild(the_armature, z);
+    maplayer_1->addChild(bar, z);
+    if (walk) {
+        the_armature->runAction(walk);
+    }
+    add_buffs_at_spawn(*unit, false);
+    fight_sold_vector.push_back(unit);
+    if (yes_xiangyu_enemy_no == 0) {
+        yes_xiangyu_enemy_no = 1;
+    }
+    return true;
+}
+
+void FightScene::tishi_the_time_of_enemy_coming(int, int text)
+{
+    const std::string format = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", text);
+    const auto& waves = guan_ka->queue();
+    const int first = waves.empty() ? 0 : waves.front()->get_time();
+    // The text comes from a data file: only its one %d is filled, it is never used as a format.
+    std::string shown = format;
+    if (const size_t at = format.find("%d"); at != std::string::npos) {
+        shown.replace(at, 2, std::to_string(first));
+    }
+    TextTishi hint;
+    hint.icon_path = "png/HeroOpt2.png";
+    auto label = hint.createTextTishi(shown, 50, {240, 42, 16});
+    if (!label) {
+        return;
+    }
+    const eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    label->setPosition(visible.width / 2, visible.height / 2);
+    addChild(label, 10);
+    hint.tishi_move(label.get(), {visible.width / 2, visible.height / 2 + 64000.0f / visible.height}, 3.0f);
+}

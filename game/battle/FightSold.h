@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/anim/Armature.h"
+#include "engine/core/actions/Action.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "game/battle/SkillEffect.h"
+#include "game/battle/Sold.h"
+
+#include <string>
+#include <vector>
+
+// A unit on the battlefield. Units are never removed from the scene's list;
+// a dead one keeps its place with its dead flag set.
+class FightSold : public Sold {
+public:
+    static eng::RefPtr<FightSold> create(int kind, int level);
+    FightSold(int kind, int level) : Sold(kind, level) {}
+
+    // clang-format off
+    [[nodiscard]] int get_type() const { return type; }
+    void set_type(int v) { type = v; }
+    [[nodiscard]] int get_line() const { return line; }
+    void set_line(int v) { line = v; }
+    [[nodiscard]] std::string get_fight_name() const { return fight_name; }
+    void set_fight_name(const std::string& v) { fight_name = v; }
+    [[nodiscard]] int get_fight_tag() const { return fight_tag; }
+    void set_fight_tag(int v) { fight_tag = v; }
+    [[nodiscard]] eng::Sprite* get_fight_wall() const { return fight_wall.get(); }
+    void set_fight_wall(eng::Sprite* v) { fight_wall = v; }
+    [[nodiscard]] eng::Armature* get_fight_sold() const { return fight_sold.get(); }
+    void set_fight_sold(eng::Armature* v) { fight_sold = v; }
+    [[nodiscard]] eng::Armature* get_bd_armature() const { return bd_armature.get(); }
+    void set_bd_armature(eng::Armature* v) { bd_armature = v; }
+    [[nodiscard]] eng::Action* get_move_actions() const { return move_actions.get(); }
+    void set_move_actions(eng::Action* v) { move_actions = v; }
+    [[nodiscard]] int get_hit_times() const { return hit_times; }
+    void set_hit_times(int n) { hit_times += n; }
+    [[nodiscard]] bool get_is_shengxiao_buff() const { return is_shengxiao_buff; }
+    void set_is_shengxiao_buff(bool v) { is_shengxiao_buff = v; }
+    [[nodiscard]] int get_yes_in_konzhon_no() const { return yes_in_konzhon_no; }
+    void set_yes_in_konzhon_no(int v) { yes_in_konzhon_no = v; }
+    [[nodiscard]] int get_yes_xiangyu_no() const { return yes_xiangyu_no; }
+    void set_yes_xiangyu_no(int v) { yes_xiangyu_no = v; }
+    [[nodiscard]] int get_xiangyu_cishu() const { return xiangyu_cishu; }
+    void set_xiangyu_cishu(int v) { xiangyu_cishu = v; }
+    [[nodiscard]] bool get_is_hitWall() const { return is_hitWall; }
+    void set_is_hitWall(bool v) { is_hitWall = v; }
+    [[nodiscard]] int get_yes_dead_no() const { return yes_dead_no; }
+    void set_yes_dead_no(int v) { yes_dead_no = v; }
+    [[nodiscard]] eng::Layer* get_hp_jdt() const { return hp_jdt.get(); }
+    void set_hp_jdt(eng::Layer* v) { hp_jdt = v; }
+    [[nodiscard]] eng::Sprite* get_mini_sold() const { return mini_sold.get(); }
+    void set_mini_sold(eng::Sprite* v) { mini_sold = v; }
+    [[nodiscard]] int get_yes_arrived_there_no() const { return yes_arrived_there_no; }
+    void set_yes_arrived_there_no(int v) { yes_arrived_there_no = v; }
+
+    [[nodiscard]] eng::ValueVector get_is_which_WFW() const { return is_which_WFW; }
+    void set_is_which_WFW(int k) { is_which_WFW.emplace_back(k); }
+    [[nodiscard]] eng::ValueVector get_locked_who() const { return locked_who; }
+    void set_locked_who(int k) { locked_who.emplace_back(k); }
+    [[nodiscard]] eng::ValueVector get_be_locked_who() const { return be_locked_who; }
+    void set_be_locked_who(int k) { be_locked_who.emplace_back(k); }
+
+    // The effect lists: entry k of each belongs to effect k.
+    [[nodiscard]] std::vector<eng::RefPtr<SkillEffect>> get_buff() const { return buff; }
+    [[nodiscard]] size_t buff_count() const { return buff.size(); }
+    [[nodiscard]] SkillEffect* buff_at(size_t k) const { return buff[k].get(); }
+    void set_buff(const SkillEffect& effect) { buff.push_back(effect.copy()); }
+    [[nodiscard]] eng::ValueVector get_buff_chufa_type() const { return buff_chufa_type; }
+    void set_buff_chufa_type(int v) { buff_chufa_type.emplace_back(v); }
+    [[nodiscard]] eng::ValueVector get_buff_over_param() const { return buff_over_param; }
+    void set_buff_over_param(float v, int mode, int index) { set_entry(buff_over_param, v, mode, index); }
+    [[nodiscard]] eng::ValueVector get_buff_chufa_state() const { return buff_chufa_state; }
+    void set_buff_chufa_state(int v, int mode, int index) { set_entry(buff_chufa_state, v, mode, index); }
+    [[nodiscard]] eng::ValueVector get_buff_chufaing_cishuORshijian() const { return buff_chufaing_cishuORshijian; }
+    void set_buff_chufaing_cishuORshijian(int v, int mode, int index) { set_entry(buff_chufaing_cishuORshijian, v, mode, index); }
+    [[nodiscard]] eng::ValueVector get_buff_chufaing_nextTime() const { return buff_chufaing_nextTime; }
+    void set_buff_chufaing_nextTime(float v, int mode, int index) { set_entry(buff_chufaing_nextTime, v, mode, index); }
+    [[nodiscard]] std::vector<int> get_from_who_name_vector() const { return from_who_vector; }
+    void set_from_who_vector(int v) { from_who_vector.push_back(v); }
+    // Entry k of the over-params and states without copying the lists.
+    [[nodiscard]] float over_param_at(size_t k) const { return buff_over_param[k].asFloat(); }
+    [[nodiscard]] int state_at(size_t k) const { return buff_chufa_state[k].asInt(); }
+    [[nodiscard]] int trigger_at(size_t k) const { return buff_chufa_type[k].asInt(); }
+    // clang-format on
+
+    // Appends one entry to each of the seven effect lists.
+    void add_effect(const SkillEffect& effect, int trigger, float over, int state, int giver);
+
+private:
+    template <typename T> static void set_entry(eng::ValueVector& list, T value, int mode, int index)
+    {
+        if (mode == 0) {
+            list.emplace_back(value);
+        } else if (mode == 1 && index >= 0 && static_cast<size_t>(index) < list.size()) {
+            list[static_cast<size_t>(index)] = eng::Value(value);
+        }
+    }
+
+    int type = 0;
+    int line = 0;
+    std::string fight_name;
+    int fight_tag = 0;
+    eng::RefPtr<eng::Sprite> fight_wall;
+    eng::RefPtr<eng::Armature> fight_sold;
+    eng::RefPtr<eng::Armature> bd_armature;
+    eng::RefPtr<eng::Action> move_actions;
+    int hit_times = 0;
+    bool is_shengxiao_buff = false;
+    int yes_in_konzhon_no = 0;
+    int yes_xiangyu_no = 0;
+    int xiangyu_cishu = 0;
+    bool is_hitWall = false;
+    int yes_dead_no = 0;
+    eng::RefPtr<eng::Layer> hp_jdt;
+    eng::RefPtr<eng::Sprite> mini_sold;
+    int yes_arrived_there_no = 0;
+    eng::ValueVector is_which_WFW;
+    eng::ValueVector locked_who;
+    eng::ValueVector be_locked_who;
+    std::vector<eng::RefPtr<SkillEffect>> buff;
+    eng::ValueVector buff_chufa_type;
+    eng::ValueVector buff_over_param;
+    eng::ValueVector buff_chufa_state;
+    eng::ValueVector buff_chufaing_cishuORshijian;
+    eng::ValueVector buff_chufaing_nextTime;
+    std::vector<int> from_who_vector;
+};

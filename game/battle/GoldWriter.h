@@ -1,0 +1,38 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// The battle's gold writes: one worker thread that stores each gold value in
+// the player row, one write at a time, in the order they were posted, each on
+// a connection of its own. drain() waits until every posted write has landed;
+// the destructor drains and joins, so no write is lost when the battle goes.
+class GoldWriter {
+public:
+    explicit GoldWriter(std::string db_path);
+    ~GoldWriter();
+    GoldWriter(const GoldWriter&) = delete;
+    GoldWriter& operator=(const GoldWriter&) = delete;
+
+    void post(int gold);
+    void drain();
+    // Writes that have landed (succeeded or failed), for tests and the log.
+    [[nodiscard]] long long finished() const;
+
+private:
+    void run();
+    void write(int gold) const;
+
+    std::string db_path;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<int> pending;
+    bool writing = false;
+    bool stopping = false;
+    long long done = 0;
+    std::thread worker;
+};

@@ -1,0 +1,6 @@
+#include "game/battle/GuanKa.h"
+
+eng::RefPtr<GuanKa> GuanKa::create()
+{
+    return eng::RefPtr<GuanKa>(new GuanKa());
+}

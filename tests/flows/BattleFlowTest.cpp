@@ -1,0 +1,92 @@
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/AutoPlayer.h"
+#include "game/app/MainCityScreen.h"
+#include "game/app/SceneLogin.h"
+#include "game/battle/FightScene.h"
+#include "game/data/SqliteData.h"
+#include "game/prepare/FightPeiZhiLayer.h"
+#include "tests/support/HeadlessTest.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// The game from its start, with the small battle fixtures in front of the shipped assets.
+class BattleFlow : public eng::testing::HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
+    }
+    void TearDown() override
+    {
+        SceneLogin::loaded_files = 0;
+        HeadlessTest::TearDown();
+    }
+
+    bool startToCity()
+    {
+        return launch(app) && stepUntil([this] { return dynamic_cast<MainCityScreen*>(root()) != nullptr; }, 30);
+    }
+
+    eng::Node* root() const
+    {
+        eng::Scene* scene = director().getRunningScene();
+        return scene && !scene->getChildren().empty() ? scene->getChildren().front().get() : nullptr;
+    }
+
+    std::string column(const char* name) const { return SqliteData().select_x(name, 1, "user"); }
+
+    game::AppDelegate app;
+};
+
+TEST_F(BattleFlow, FromTheCityThroughABattleWonAndBackWithTheFrontierMovedOn)
+{
+    ASSERT_TRUE(startToCity());
+    ASSERT_TRUE(tapNode("btn_chuzheng"));
+    ASSERT_NE(findNode("xuan_guan_ui"), nullptr);
+    ASSERT_TRUE(tapNode("btn_1"));
+    stepFrames(2);
+    auto* battle = dynamic_cast<FightScene*>(root());
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(tapNode("sold_button0"));
+    ASSERT_TRUE(tapNode("sold_button1"));
+    ASSERT_TRUE(tapNode("btn_Fight1"));
+    ASSERT_TRUE(battle->get_clocks_running());
+    stepFrames(8);
+    // Level 1-1: every card is ready at once.
+    drag({180, 50}, {400, 300}, 6);
+    ASSERT_TRUE(stepUntil([battle] { return battle->get_is_win_lose(); }, 60));
+    EXPECT_EQ(battle->get_is_lose(), 0);
+    EXPECT_EQ(column("guanka"), "2");
+    tap({5, 795});
+    stepFrames(2);
+    ASSERT_NE(dynamic_cast<MainCityScreen*>(root()), nullptr);
+    ASSERT_NE(findNode("xuan_guan_ui"), nullptr);
+    auto* next = dynamic_cast<eng::Widget*>(findNode("btn_2"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isEnabled());
+}
+
+TEST_F(BattleFlow, TheScriptedPlayerPlaysLevelsInOrderAndEndsTheGame)
+{
+    std::vector<std::string> lines;
+    game::AutoPlayer player(3, [&lines](const std::string& line) { lines.push_back(line); });
+    player.start();
+    ASSERT_TRUE(launch(app));
+    EXPECT_FALSE(stepUntil([] { return false; }, 300));
+    EXPECT_TRUE(director().hasEnded());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("autoplay: level 1-1 win fight_second ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("autoplay: level 1-2 win fight_second ", 0), 0u) << lines[1];
+    // The fixture's third level sends an army that cannot be held.
+    EXPECT_EQ(lines[2].rfind("autoplay: level 1-3 lose fight_second ", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find(" wall_ms "), std::string::npos);
+    EXPECT_EQ(player.battles_won(), 2);
+    EXPECT_EQ(column("guanka"), "3");
+}
+
+} // namespace
