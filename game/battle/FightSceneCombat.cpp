@@ -11,6 +11,9 @@
 #include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
 
+#include <map>
+#include <vector>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -68,9 +71,43 @@ void FightScene::update_position_hp_and_minisold(int i)
     }
 }
 
+namespace {
+
+// What the encounter scan needs of a living unit that can be met, gathered once
+// a frame: the scan compares every unit with every enemy on its lane, and
+// walking the unit records for that dominated a crowded battle's frame.
+struct Meetable {
+    size_t index;
+    eng::Vec2 point; // where it counts as standing for a meeting
+};
+
+} // namespace
+
 void FightScene::xiangyu()
 {
     const size_t count = fight_sold_vector.size();
+    // Walls first (they come first in the list), then per side and lane the
+    // living units in list order, as a full walk of the list would meet them.
+    std::vector<size_t> walls;
+    std::map<std::pair<int, int>, std::vector<Meetable>> by_side_and_lane;
+    for (size_t j = 0; j < count; ++j) {
+        FightSold& other = *fight_sold_vector[j];
+        if (other.get_sold_type() == 3) {
+            walls.push_back(j);
+            continue;
+        }
+        if (other.get_yes_dead_no() == 1 || !other.get_fight_sold()) {
+            continue;
+        }
+        eng::Vec2 p = other.get_fight_sold()->getPosition();
+        if (other.get_soldid() == 401) {
+            p.x -= 100;
+        } else if (other.get_soldid() == 405) {
+            p.x -= 200;
+        }
+        by_side_and_lane[{other.get_type(), other.get_line()}].push_back({j, p});
+    }
+
     for (size_t i = 0; i < count; ++i) {
         FightSold& me = *fight_sold_vector[i];
         if (me.get_yes_dead_no() == 0) {
@@ -96,51 +133,46 @@ void FightScene::xiangyu()
         }
         const int own_wall = me.get_type() == 0 ? 200 : 201;
         const eng::Vec2 my_pos = me.get_fight_sold()->getPosition();
-        for (size_t j = 0; j < count; ++j) {
+        for (size_t j : walls) {
             FightSold& other = *fight_sold_vector[j];
-            if (other.get_soldid() == own_wall && other.get_sold_type() == 3) {
+            if (other.get_soldid() == own_wall) {
                 continue;
             }
-            if (other.get_sold_type() == 3) {
-                eng::Sprite* wall = other.get_fight_wall();
-                if (!wall || me.get_yes_xiangyu_no() != 0 || me.get_is_hitWall()) {
-                    continue;
-                }
-                eng::Rect w = wall->getBoundingBox();
-                eng::Vec2 p = my_pos;
-                const float quarter = 0.25f * wall->getContentSize().width;
-                if (me.get_type() == 0) {
-                    w.origin.x += quarter;
-                    p.x += range;
-                } else {
-                    w.origin.x -= quarter;
-                    p.x -= range;
-                }
-                if (w.containsPoint(p)) {
-                    me.set_is_hitWall(true);
-                    eng::log("wall baohan shibing");
-                    re_or_stop(0, static_cast<int>(i), 0);
-                    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kWall, static_cast<int>(i),
-                                                         static_cast<int>(j), me.get_act_jiange());
-                    pairing->set_next_the_time_to_fight(fight_time, 0);
-                    fight_guanliqi_vector.push_back(pairing);
-                    changeAnimation(static_cast<int>(fight_guanliqi_vector.size() - 1), 0);
-                }
+            eng::Sprite* wall = other.get_fight_wall();
+            if (!wall || me.get_yes_xiangyu_no() != 0 || me.get_is_hitWall()) {
                 continue;
             }
-            if (other.get_type() == me.get_type() || other.get_line() != me.get_line() ||
-                other.get_yes_dead_no() == 1 || !other.get_fight_sold()) {
+            eng::Rect w = wall->getBoundingBox();
+            eng::Vec2 p = my_pos;
+            const float quarter = 0.25f * wall->getContentSize().width;
+            if (me.get_type() == 0) {
+                w.origin.x += quarter;
+                p.x += range;
+            } else {
+                w.origin.x -= quarter;
+                p.x -= range;
+            }
+            if (w.containsPoint(p)) {
+                me.set_is_hitWall(true);
+                eng::log("wall baohan shibing");
+                re_or_stop(0, static_cast<int>(i), 0);
+                auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kWall, static_cast<int>(i),
+                                                     static_cast<int>(j), me.get_act_jiange());
+                pairing->set_next_the_time_to_fight(fight_time, 0);
+                fight_guanliqi_vector.push_back(pairing);
+                changeAnimation(static_cast<int>(fight_guanliqi_vector.size() - 1), 0);
+            }
+        }
+        auto enemies = by_side_and_lane.find({me.get_type() == 0 ? 1 : 0, me.get_line()});
+        if (enemies == by_side_and_lane.end()) {
+            continue;
+        }
+        for (const Meetable& candidate : enemies->second) {
+            if (!reach.containsPoint(candidate.point)) {
                 continue;
             }
-            eng::Vec2 p = other.get_fight_sold()->getPosition();
-            if (other.get_soldid() == 401) {
-                p.x -= 100;
-            } else if (other.get_soldid() == 405) {
-                p.x -= 200;
-            }
-            if (!reach.containsPoint(p)) {
-                continue;
-            }
+            const size_t j = candidate.index;
+            FightSold& other = *fight_sold_vector[j];
             me.set_yes_xiangyu_no(1);
             me.set_is_hitWall(false);
             me.set_xiangyu_cishu(1);
