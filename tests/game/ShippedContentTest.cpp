@@ -123,6 +123,8 @@ const Shipped kShipped[] = {
     {"ui/Login.json", Kind::Layout},
     {"ui/MainCity.json", Kind::Layout},
     {"ui/gameout.json", Kind::Layout},
+    {"ui/loginagain.json", Kind::Layout},
+    {"ui/serverStop.json", Kind::Layout},
 };
 
 constexpr int kLevelsPerChapter = 14;
