@@ -370,7 +370,7 @@ def fit_figure(p, x, y, w, h, face_right, prefix, zoom=1.0, lift=0.0):
     return figure(p, cx, foot, s, face_right, prefix)
 
 
-def card_picture(p, size, team, face_right, key, zoom=1.25, backdrop=None):
+def card_picture(p, size, team, face_right, key, zoom=1.25, backdrop=None, cost_band=True):
     """A deploy card: the unit on its team's backdrop in a gold-trimmed frame (also the loadout slot)."""
     pic = Pic(size, size)
     main, dark, light = team_colors(team)
@@ -382,6 +382,9 @@ def card_picture(p, size, team, face_right, key, zoom=1.25, backdrop=None):
     if backdrop:
         inner.append(backdrop)
     inner.append(fit_figure(p, 6, 8, size - 12, size - 8, face_right, key, zoom=zoom, lift=size * 0.06))
+    if cost_band:  # where the battle writes the card's cost
+        inner.append(rect(0, size - 26, size, 26, pic.lin([(0, "#000000", 0), (0.45, "#000000", 0.55), (1, "#000000", 0.7)]),
+                          sw=0))
     pic.add(group(inner, clip_path=clip))
     pic.add(rect(5, 5, size - 10, size - 11, "none", stroke=GOLD, sw=2.5, r=9))
     pic.add(rect(2, 2, size - 4, size - 5, "none", stroke=INK, sw=3, r=12))
@@ -402,8 +405,8 @@ def list_icon(p, team, face_right, key, chosen):
     if chosen:
         pic.add(group(inner, filter=grey_filter(pic, 0.85)))
         pic.add(rect(2, 2, size - 4, size - 5, "#000000", sw=0, r=14, opacity=0.25))
-        pic.add(circle(size - 22, 22, 15, GREEN, sw=3))
-        pic.add(polyline([(size - 30, 22), (size - 24, 29), (size - 13, 15)], stroke="#ffffff", sw=4))
+        pic.add(circle(22, 22, 15, GREEN, sw=3))  # the role and range badges sit on the right
+        pic.add(polyline([(14, 22), (20, 29), (31, 15)], stroke="#ffffff", sw=4))
     else:
         pic.add(inner)
     return pic
@@ -436,7 +439,7 @@ def build_unit_pictures(ctx):
     for m in HEROES:
         p = posed("hero", m)
         key = f"h{m}_"
-        card = card_picture(p, HERO_CARD, "gold", True, key, zoom=1.35)
+        card = card_picture(p, HERO_CARD, "gold", True, key, zoom=1.35, cost_band=False)
         render(ctx, f"png/hero{m}.png", card)
         dead = Pic(HERO_CARD, HERO_CARD)
         dead.add(group(card.body, filter=grey_filter(dead, 0.6)))
@@ -1006,7 +1009,8 @@ def loadout_pictures(ctx):
         body = (rect(6, 10, 188, 94, "#000000", sw=0, r=22, opacity=0.3)
                 + rect(4, 4, 192, 96, pic.lin([(0, "#ff8a6a"), (0.5, RED), (1, RED_DARK)]), stroke=INK, sw=3.5, r=22)
                 + rect(11, 11, 178, 82, "none", stroke=GOLD, sw=2.5, r=16)
-                + sword_icon(38, 52, 0.9, -40) + sword_icon(38, 52, 0.9, 40))
+                + sword_icon(32, 56, 0.62, -35) + sword_icon(32, 56, 0.62, 35)
+                + sword_icon(168, 56, 0.62, -35) + sword_icon(168, 56, 0.62, 35))
         if state == "p":
             body = group(group(body, filter=darker_filter(pic)), transform="translate(100,57) scale(0.95) translate(-100,-55)")
         pic.add(body)
@@ -1105,11 +1109,18 @@ def chapter_map(n):
     for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
         mx, my = (x0 + x1) / 2, (y0 + y1) / 2 + 18
         d += f" Q{num(mx)} {num(my)} {x1} {y1}"
+    d += f" Q{num(pts[-1][0] + 200)} {num(pts[-1][1] + 40)} 1010 720"
     pic.add(path(d, "none", stroke="#8a6a40", sw=24), path(d, "none", stroke="#e6d6ae", sw=18),
             path(d, "none", stroke="#b8925a", sw=3, stroke_dasharray="10 12"))
     # trees and rocks away from the road
+    bx, by = LEVEL_SPOTS[-1]
+    castle_at = (1010, 720)
+
     def clear(x, y):
-        return all((x - px) ** 2 + (y - py_) ** 2 > 95 ** 2 for px, py_ in pts) and not 420 < y < 600
+        near_level = any((x - px) ** 2 + (y - py_) ** 2 < 110 ** 2 or (abs(x - px) < 60 and 0 < y - py_ < 110)
+                         for px, py_ in pts)
+        near_castle = abs(x - castle_at[0]) < 150 and castle_at[1] - 190 < y < castle_at[1] + 30
+        return not near_level and not near_castle and not 420 < y < 600
     placed = 0
     while placed < 46:
         x, y = rng.uniform(20, 1260), rng.uniform(150, 780)
@@ -1122,15 +1133,14 @@ def chapter_map(n):
             pic.add(ellipse(x, y, 22, 10, "#c9a45e", stroke=INK, sw=2), ellipse(x - 4, y - 4, 8, 3, "#f4e2b4", sw=0))
         else:
             pic.add(tree(x, y, rng.uniform(14, 20), seed=rng.randrange(99), dark=tree_dark, light=tree_light))
-    # the enemy's castle behind the last level
-    bx, by = LEVEL_SPOTS[-1]
+    # the enemy's castle at the end of the road
     look = Look(roof=(RED, RED_DARK), stone=ENEMY_STONE, stone_top=ENEMY_STONE_TOP)
     castle = (rect(-90, -70, 180, 70, look.stone, sw=3) + crenels(-94, 94, -70, look, size=12, gap=8)
               + round_tower(-90, 0, 24, -120, look, roof_height=54, flag=RED)
               + round_tower(90, 0, 24, -120, look, roof_height=54, flag=RED)
               + round_tower(0, -40, 30, -150, look, roof_height=70, flag=RED)
               + path("M-18 0 L-18 -30 Q-18 -46 0 -46 Q18 -46 18 -30 L18 0 Z", look.door, sw=3))
-    pic.add(group(castle, transform=f"translate({bx + 190},{py(by) + 40}) scale(0.9)"))
+    pic.add(group(castle, transform=f"translate({castle_at[0]},{castle_at[1]}) scale(0.75)"))
     # the player's city at the start of the road
     sx, sy = LEVEL_SPOTS[0]
     look = Look()
