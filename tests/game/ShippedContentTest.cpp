@@ -417,8 +417,7 @@ TEST_F(ShippedContentTest, EveryHeroHasItsSkillAtEveryStartLevel)
     const Json::Value effects = parse("SkillEffect.json")["SkillEffect"];
     ASSERT_TRUE(heroes.isArray());
     ASSERT_EQ(heroes.size(), 5u) << "heroes 401-405";
-    ReadStaticJson settings("data/gameinit.json");
-    const int maxLevel = std::stoi(settings.select_x_from_Json("heroSkillStartLevelMax", 0, 0, "", 0));
+    const int maxLevel = parse("data/gameinit.json")["heroSkillStartLevelMax"].asInt();
     ASSERT_GE(maxLevel, 1);
     for (int i = 0; i < 5; ++i) {
         const Json::Value& h = heroes[i];
@@ -549,9 +548,10 @@ TEST_F(ShippedContentTest, EveryEffectAndPassiveSkillCanFire)
     ASSERT_TRUE(effects.isArray() && passives.isArray());
     // animation ids the effect animations know; the numbered ones are lasting effects on a unit
     const std::set<int> animations = {-1, 1, 2, 3, 4, 7, 10, 14, 50, 51, 52};
+    // the entry of a per-level list that the game uses (skills are made at level 1)
     auto first = [](const Json::Value& e, const char* key) {
-        const std::string text = e[key].asString();
-        return std::stoi(text.substr(0, text.find(',')));
+        const auto values = ints(e[key], key);
+        return values.empty() ? 0 : values[0];
     };
     // effects the effect clock runs: handed over by a hit, or fired by a passive skill's trigger
     // (trigger 6 never fires: the splash and charge records are only read by the strike)
@@ -1004,17 +1004,7 @@ TEST_F(ShippedContentTest, TheCampaignMapHasAPagePerChapterWithItsLevelButtons)
     auto* pages = eng::findWidget<eng::PageView>(root.get(), "XG_PageView");
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->getPages().size(), 7u);
-    ReadStaticJson settings("data/gameinit.json");
-    const std::string codesText = settings.select_x_from_Json("guankaTX", 1, 0, "", 0);
-    std::vector<int> codes;
-    for (size_t start = 0; start <= codesText.size();) {
-        size_t comma = codesText.find(',', start);
-        codes.push_back(std::stoi(codesText.substr(start, comma - start)));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
+    const std::vector<int> codes = ints(parse("data/gameinit.json")["guankaTX"], "guankaTX");
     ASSERT_EQ(codes.size(), 7u * kLevelsPerChapter);
     for (size_t b = 0; b < codes.size(); ++b) {
         const int page = static_cast<int>(b) / kLevelsPerChapter;
