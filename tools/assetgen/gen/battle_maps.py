@@ -60,10 +60,6 @@ COLS = STRIP // TILE
 LANE_Y = (250, 350, 450, 550)
 
 
-def foot_y(lane_y):
-    return lane_y - 50
-
-
 class Season:
     """The colours of one map's ground."""
 
@@ -226,7 +222,8 @@ def tree_band(season, seed, y0):
         x += rng.uniform(26, 36)
     back = []
     for tx, ty, r in trees:
-        back += [(tx + dx, y0 + ty + dy, rr) for dx, dy, rr in ((0, 0, r), (-r * 0.7, 10, r * 0.7), (r * 0.7, 10, r * 0.7))]
+        back += [(tx + dx, y0 + ty + dy, rr) for dx, dy, rr in ((0, 0, r), (-r * 0.7, 10, r * 0.7), (r * 0.7, 10,
+            r * 0.7))]
     wrapped = []
     for cx, cy, r in back:
         for dx in (-STRIP, 0, STRIP):
@@ -272,7 +269,8 @@ def decor_tile(kind, season, x0, y0):
     cx, gy = x0 + 25, y0 + 42
     shadow = ellipse(cx + 2, gy + 1, 14, 3.5, "#000000", sw=0, opacity=0.16)
     if kind == "bush":
-        return shadow + blobs([(cx - 9, gy - 8, 9), (cx + 8, gy - 9, 10), (cx, gy - 16, 11)], season.forest, sw=2.2) + blobs(
+        return shadow + blobs([(cx - 9, gy - 8, 9), (cx + 8, gy - 9, 10), (cx, gy - 16, 11)], season.forest,
+            sw=2.2) + blobs(
             [(cx - 3, gy - 18, 6), (cx + 6, gy - 12, 5)], season.forest_light, edge=season.forest_light, sw=0)
     if kind == "rock":
         return shadow + path(

@@ -40,9 +40,7 @@ from gen.ui_city import (
     WOOD_DARK,
     Look,
     Pic,
-    blobs,
     circle,
-    cloud,
     crenels,
     crown_mark,
     ellipse,
@@ -53,7 +51,6 @@ from gen.ui_city import (
     num,
     path,
     pine,
-    place,
     poly,
     polyline,
     rect,
@@ -142,11 +139,6 @@ class Posed:
             )
         return "".join(out)
 
-    def box(self):
-        """The content rectangle (x0, y0, x1, y1) in the y-down frame."""
-        w, h = self.size
-        ax, ay = self.anchor
-        return (-ax * w, -(1 - ay) * h, (1 - ax) * w, ay * h)
 
 
 _PARTS = PartSet()
@@ -190,15 +182,6 @@ def team_colors(team):
             "gold": (GOLD_MID, GOLD_DARK, GOLD)}[team]
 
 
-def framed_square(pic, x, y, size, fill_top, fill_bottom, rim, r=12, sw=3):
-    """A rounded tile with a gradient face and a gold-trimmed rim."""
-    return (
-        rect(x + 1.5, y + 3, size - 3, size - 3, "#000000", sw=0, r=r, opacity=0.25)
-        + rect(x + 1.5, y + 1.5, size - 3, size - 5, pic.lin([(0, fill_top), (1, fill_bottom)]), stroke=INK, sw=sw, r=r)
-        + rect(x + 5, y + 5, size - 10, size - 12, "none", stroke=rim, sw=2, r=r - 4, opacity=0.9)
-    )
-
-
 def grey_filter(pic, dark=0.75):
     """A filter that turns a picture into dim greys (disabled, dead)."""
     k = dark
@@ -211,13 +194,6 @@ def grey_filter(pic, dark=0.75):
 
 def darker_filter(pic, k=0.78):
     return pic.filter(f'<feColorMatrix type="matrix" values="{k} 0 0 0 0 0 {k} 0 0 0 0 0 {k} 0 0 0 0 0 1 0"/>')
-
-
-def plate(pic, x, y, w, h, r=10, opacity=0.78):
-    """The dark translucent HUD plate with a thin gold line."""
-    return rect(x + 1.5, y + 1.5, w - 3, h - 3, HUD, stroke=INK, sw=3, r=r, opacity=opacity) + rect(
-        x + 5, y + 5, w - 10, h - 10, "none", stroke=GOLD_DARK, sw=1.5, r=max(2, r - 4), opacity=0.8
-    )
 
 
 def parchment_panel(pic, x, y, w, h, r=16):
@@ -275,8 +251,10 @@ def gem(x, y, r):
 
 def flask(x, y, r):
     return (
-        path(f"M{num(x - r * 0.3)} {num(y - r)} L{num(x - r * 0.3)} {num(y - r * 0.35)} Q{num(x - r)} {num(y - r * 0.1)} "
-             f"{num(x - r)} {num(y + r * 0.4)} Q{num(x - r)} {num(y + r)} {num(x)} {num(y + r)} Q{num(x + r)} {num(y + r)} "
+        path(f"M{num(x - r * 0.3)} {num(y - r)} L{num(x - r * 0.3)} {num(y - r * 0.35)} Q{num(x - r)} "
+             f"{num(y - r * 0.1)} "
+             f"{num(x - r)} {num(y + r * 0.4)} Q{num(x - r)} {num(y + r)} {num(x)} {num(y + r)} Q{num(x + r)} "
+             f"{num(y + r)} "
              f"{num(x + r)} {num(y + r * 0.4)} Q{num(x + r)} {num(y - r * 0.1)} {num(x + r * 0.3)} {num(y - r * 0.35)} "
              f"L{num(x + r * 0.3)} {num(y - r)} Z", "#8be07a", sw=2.5)
         + rect(x - r * 0.42, y - r * 1.15, r * 0.84, r * 0.3, WOOD, sw=2)
@@ -330,23 +308,6 @@ def shield_icon(x, y, s, fill=BLUE, rim=GOLD):
     )
 
 
-def boot_icon(x, y, s):
-    return group(
-        path("M-6 -18 L6 -18 L6 6 L18 10 Q20 16 14 18 L-6 18 Z", WOOD, sw=2.2)
-        + path("M-10 -6 Q-18 -8 -20 -2 M-12 2 Q-20 2 -22 8", "none", stroke="#ffffff", sw=2.5),
-        transform=f"translate({num(x)},{num(y)}) scale({num(s)})",
-    )
-
-
-def hourglass(x, y, s, fill=GOLD):
-    return group(
-        rect(-12, -18, 24, 4, WOOD, sw=2) + rect(-12, 14, 24, 4, WOOD, sw=2)
-        + path("M-9 -14 L9 -14 L1 0 L9 14 L-9 14 L-1 0 Z", "#cfeaf5", sw=2)
-        + poly([(-6, -10), (6, -10), (0, -2)], fill, sw=0) + poly([(-7, 13), (7, 13), (0, 5)], fill, sw=0),
-        transform=f"translate({num(x)},{num(y)}) scale({num(s)})",
-    )
-
-
 def star_shape(x, y, r, fill=GOLD, sw=3):
     pts = star_points(x, y, r, r * 0.48)
     return (
@@ -383,7 +344,8 @@ def card_picture(p, size, team, face_right, key, zoom=1.25, backdrop=None, cost_
         inner.append(backdrop)
     inner.append(fit_figure(p, 6, 8, size - 12, size - 8, face_right, key, zoom=zoom, lift=size * 0.06))
     if cost_band:  # where the battle writes the card's cost
-        inner.append(rect(0, size - 26, size, 26, pic.lin([(0, "#000000", 0), (0.45, "#000000", 0.55), (1, "#000000", 0.7)]),
+        inner.append(rect(0, size - 26, size, 26, pic.lin([(0, "#000000", 0), (0.45, "#000000", 0.55), (1, "#000000",
+            0.7)]),
                           sw=0))
     pic.add(group(inner, clip_path=clip))
     pic.add(rect(5, 5, size - 10, size - 11, "none", stroke=GOLD, sw=2.5, r=9))
@@ -423,10 +385,6 @@ def drag_picture(p, w, h, team, face_right, key):
     return pic
 
 
-def soldier_number(q, player):
-    return (q // 5 + 1) * 10 + q % 5 + (100 if player else 0)
-
-
 def build_unit_pictures(ctx):
     for base in SOLDIERS:
         n = base + 100  # the player's soldiers: cards, loadout, rewards
@@ -445,7 +403,6 @@ def build_unit_pictures(ctx):
         dead.add(group(card.body, filter=grey_filter(dead, 0.6)))
         dead.defs = card.defs + dead.defs
         dead.add(rect(2, 2, HERO_CARD - 4, HERO_CARD - 5, "#000000", sw=0, r=12, opacity=0.3))
-        dead.add(poly(skull_points(HERO_CARD / 2, HERO_CARD / 2), "none", sw=0))
         dead.add(skull(HERO_CARD / 2, HERO_CARD / 2 + 4, 1.1))
         render(ctx, f"png/hero{m}-4.png", dead)
         for chosen in (False, True):
@@ -460,10 +417,6 @@ def build_unit_pictures(ctx):
         render(ctx, f"png/builder{v}-1.png", list_icon(p, team, face_right, key, False))
         render(ctx, f"png/builder{v}-2.png", list_icon(p, team, face_right, key, True))
         render(ctx, f"png/BuilderOpt{v}.png", drag_picture(p, 130, 160, team, face_right, key))
-
-
-def skull_points(x, y):
-    return [(x, y)]
 
 
 def skull(x, y, s):
@@ -566,7 +519,8 @@ def projectile(k, alt):
         pic = Pic(40, 34)
         if alt:
             pic.add(path("M22 17 Q34 6 40 12 Q33 17 40 22 Q34 28 22 17 Z", "#ff8a3a", sw=0, opacity=0.85))
-        pic.add(path("M4 18 Q2 8 12 4 Q24 0 28 10 Q32 22 22 28 Q8 32 4 18 Z", "#a9a296" if not alt else "#c08a5a", sw=2.4))
+        pic.add(path("M4 18 Q2 8 12 4 Q24 0 28 10 Q32 22 22 28 Q8 32 4 18 Z", "#a9a296" if not alt else "#c08a5a",
+            sw=2.4))
         pic.add(path("M10 9 Q16 5 22 8", "none", stroke="#ffffff", sw=2, opacity=0.5))
         pic.add(circle(18, 20, 2.5, "#7f7a70", sw=0), circle(11, 15, 1.8, "#7f7a70", sw=0))
         return pic
@@ -634,7 +588,8 @@ def passage(yf, look):
         rect(x0, top, x1 - x0, bottom - top, "#4a3020", sw=3)
         + rect(x0, top + 12, x1 - x0, bottom - top - 16, "#c9a56e", sw=0)
         + rect(x0, top + 12, x1 - x0, 6, "#000000", sw=0, opacity=0.25)
-        + "".join(line(x, top + 2, x, top + 10, stroke="#8a7a6a", sw=2.4) for x in range(WALL_FACE - 30, WALL_FACE + 8, 7))
+        + "".join(line(x, top + 2, x, top + 10, stroke="#8a7a6a", sw=2.4) for x in range(WALL_FACE - 30, WALL_FACE + 8,
+            7))
         + line(WALL_FACE - 32, top + 6, WALL_FACE + 8, top + 6, stroke="#8a7a6a", sw=2.2)
         + rect(x0, top, x1 - x0, bottom - top, "none", sw=3)
     )
@@ -737,7 +692,8 @@ def health_bars(ctx):
 
 
 def minimap_markers(ctx):
-    for rel, color, dark, right in (("ui/img_ShiB1.png", "#6fb7ff", BLUE_DARK, True), ("ui/img_ShiB2.png", "#ff6b5a", RED_DARK, False)):
+    for rel, color, dark, right in (("ui/img_ShiB1.png", "#6fb7ff", BLUE_DARK, True), ("ui/img_ShiB2.png", "#ff6b5a",
+        RED_DARK, False)):
         pic = Pic(14, 14)
         pts = [(1, 1.5), (13, 7), (1, 12.5)] if right else [(13, 1.5), (1, 7), (13, 12.5)]
         pic.add(poly(pts, color, stroke=dark, sw=1.6))
@@ -765,7 +721,8 @@ def drop_hints(ctx):
     render(ctx, "ui/img_MapRowHint.png", row)
     # the column under the finger, standing on the lowest lane
     col = Pic(100, 400)
-    col.add(rect(20, 0, 60, 400, col.lin([(0, "#ffffff", 0), (0.3, "#ffffff", 0.22), (1, "#ffffff", 0.36)]), sw=0, r=30))
+    col.add(rect(20, 0, 60, 400, col.lin([(0, "#ffffff", 0), (0.3, "#ffffff", 0.22), (1, "#ffffff", 0.36)]), sw=0,
+        r=30))
     for y in (300, 340):
         col.add(polyline([(36, y), (50, y + 18), (64, y)], stroke="#ffffff", sw=5, opacity=0.75))
     render(ctx, "ui/img_MapClounmHint.png", col)
@@ -872,7 +829,8 @@ def hud_pictures(ctx):
     mark = Pic(HERO_CARD, HERO_CARD)
     mark.add(rect(2, 2, HERO_CARD - 4, HERO_CARD - 5, "#0a0604", sw=0, r=12, opacity=0.45))
     mark.add(rect(2, 2, HERO_CARD - 4, HERO_CARD - 5, "none", stroke="#7ee787", sw=4, r=12))
-    mark.add(sword_icon(HERO_CARD / 2 - 10, HERO_CARD / 2, 1.0, -35), sword_icon(HERO_CARD / 2 + 10, HERO_CARD / 2, 1.0, 35))
+    mark.add(sword_icon(HERO_CARD / 2 - 10, HERO_CARD / 2, 1.0, -35), sword_icon(HERO_CARD / 2 + 10, HERO_CARD / 2,
+        1.0, 35))
     render(ctx, "ui/fight/hero_on_field.png", mark)
 
 
@@ -892,7 +850,8 @@ def round_button(ctx, rel_base, size, mark, disabled=False):
                 + circle(c, c, c - 9, pic.lin([(0, "#7a5234"), (1, WOOD_DARK)]), stroke=INK, sw=2.5)
                 + mark(c, c, size / 64))
         if state == "p":
-            body = group(group(body, filter=darker_filter(pic)), transform=f"translate({c},{c + 2}) scale(0.95) translate({-c},{-c})")
+            body = group(group(body, filter=darker_filter(pic)),
+                transform=f"translate({c},{c + 2}) scale(0.95) translate({-c},{-c})")
         elif state == "d":
             body = group(body, filter=grey_filter(pic, 0.8))
         pic.add(body)
@@ -920,7 +879,8 @@ def skill_icons(ctx):
     for sid, draw in draws.items():
         pic = Pic(84, 84)
         pic.add(rect(2, 3, 80, 80, "#000000", sw=0, r=16, opacity=0.3))
-        pic.add(rect(2, 2, 80, 78, pic.rad([(0, "#fff3c4"), (0.6, GOLD_MID), (1, GOLD_DARK)], cy=0.35), stroke=INK, sw=3,
+        pic.add(rect(2, 2, 80, 78, pic.rad([(0, "#fff3c4"), (0.6, GOLD_MID), (1, GOLD_DARK)], cy=0.35), stroke=INK,
+            sw=3,
                      r=16))
         pic.add(rect(8, 8, 68, 66, pic.lin([(0, "#4a6fc2"), (1, "#223670")]), stroke=INK, sw=2.5, r=11))
         pic.add(draw(42, 41))
@@ -931,7 +891,8 @@ def charge_mark(cx, cy):
     return (
         path(f"M{cx - 26} {cy + 14} L{cx + 18} {cy - 12}", "none", stroke="#ffffff", sw=4, opacity=0.5)
         + path(f"M{cx - 28} {cy + 2} L{cx + 10} {cy - 18}", "none", stroke="#ffffff", sw=3, opacity=0.35)
-        + poly([(cx - 24, cy + 20), (cx + 16, cy - 8), (cx + 26, cy - 16), (cx + 20, cy - 4), (cx - 20, cy + 24)], STEEL, sw=2.2)
+        + poly([(cx - 24, cy + 20), (cx + 16, cy - 8), (cx + 26, cy - 16), (cx + 20, cy - 4), (cx - 20, cy + 24)],
+            STEEL, sw=2.2)
         + poly([(cx + 16, cy - 8), (cx + 28, cy - 18), (cx + 20, cy - 4)], "#ffffff", sw=1.8)
     )
 
@@ -940,7 +901,8 @@ def volley_mark(cx, cy):
     out = ""
     for dx, dy in ((-16, -14), (0, -20), (16, -12), (-8, 4), (10, 2)):
         x, y = cx + dx, cy + dy
-        out += line(x - 6, y - 12, x + 4, y + 10, stroke=INK, sw=4) + line(x - 6, y - 12, x + 4, y + 10, stroke="#e8cd98", sw=2)
+        out += line(x - 6, y - 12, x + 4, y + 10, stroke=INK, sw=4) + line(x - 6, y - 12, x + 4, y + 10,
+            stroke="#e8cd98", sw=2)
         out += poly([(x + 6, y + 15), (x + 1, y + 8), (x + 7, y + 7)], STEEL, sw=1.5)
     return out + path(f"M{cx - 26} {cy + 22} Q{cx} {cy + 14} {cx + 26} {cy + 22}", "none", stroke="#7ee787", sw=3)
 
@@ -951,16 +913,14 @@ def light_mark(cx, cy):
         a = math.radians(i * 30)
         out += line(cx + 14 * math.cos(a), cy + 14 * math.sin(a), cx + 26 * math.cos(a), cy + 26 * math.sin(a),
                     stroke="#fff3b0", sw=3)
-    return out + circle(cx, cy, 13, GOLD, sw=2.5) + path(
-        f"M{cx - 3} {cy - 9} L{cx + 3} {cy - 9} L{cx + 3} {cy - 3} L{cx + 9} {cy - 3} L{cx + 9} {cy + 3} L{cx + 3} {cy + 3} "
-        f"L{cx + 3} {cy + 9} L{cx - 3} {cy + 9} L{cx - 3} {cy + 3} L{cx - 9} {cy + 3} L{cx - 9} {cy - 3} L{cx - 3} {cy - 3} Z",
-        "#ffffff", sw=1.6)
+    return out + circle(cx, cy, 13, GOLD, sw=2.5) + plus_mark(cx, cy)
 
 
 def warcry_mark(cx, cy):
     horn = path(f"M{cx - 22} {cy + 6} Q{cx - 6} {cy + 2} {cx + 12} {cy - 14} L{cx + 20} {cy - 4} Q{cx + 2} {cy + 12} "
                 f"{cx - 20} {cy + 14} Z", "#e8cd98", sw=2.5)
-    waves = "".join(path(f"M{cx + 18 + d} {cy - 22 - d * 0.3} Q{cx + 28 + d} {cy - 8} {cx + 20 + d} {cy + 6 + d * 0.3}", "none",
+    waves = "".join(path(f"M{cx + 18 + d} {cy - 22 - d * 0.3} Q{cx + 28 + d} {cy - 8} {cx + 20 + d} "
+                         f"{cy + 6 + d * 0.3}", "none",
                          stroke="#ffffff", sw=2.5, opacity=0.85 - d / 20) for d in (0, 6))
     return horn + rect(cx - 24, cy + 4, 6, 12, GOLD, sw=2, r=2) + waves
 
@@ -968,7 +928,8 @@ def warcry_mark(cx, cy):
 def stomp_mark(cx, cy):
     foot = ellipse(cx, cy - 6, 16, 12, "#9aa6b8", sw=2.5) + "".join(
         circle(cx + dx, cy - 16, 3.5, "#f4f1ea", sw=1.5) for dx in (-9, 0, 9))
-    cracks = polyline([(cx - 26, cy + 16), (cx - 12, cy + 10), (cx - 4, cy + 18), (cx + 8, cy + 10), (cx + 26, cy + 16)],
+    cracks = polyline([(cx - 26, cy + 16), (cx - 12, cy + 10), (cx - 4, cy + 18), (cx + 8, cy + 10), (cx + 26,
+        cy + 16)],
                       stroke="#fff3b0", sw=3)
     return foot + cracks + polyline([(cx - 20, cy + 24), (cx + 20, cy + 24)], stroke="#fff3b0", sw=2)
 
@@ -999,7 +960,8 @@ def loadout_pictures(ctx):
     bar.add(rect(822, 18, 2, 92, WOOD_DARK, sw=0, opacity=0.6))
     render(ctx, "ui/peizhi/slot_bar.png", bar)
     title = Pic(560, 80)
-    title.add(path("M20 14 L540 14 L520 40 L540 66 L20 66 L40 40 Z", "#000000", sw=0, opacity=0.25, transform="translate(0,3)"))
+    title.add(path("M20 14 L540 14 L520 40 L540 66 L20 66 L40 40 Z", "#000000", sw=0, opacity=0.25,
+        transform="translate(0,3)"))
     title.add(path("M20 12 L540 12 L520 38 L540 64 L20 64 L40 38 Z", title.lin([(0, "#e25a4a"), (1, RED_DARK)]), sw=3))
     title.add(rect(70, 8, 420, 60, title.lin([(0, "#fff3c4"), (1, GOLD_MID)]), stroke=INK, sw=3, r=10))
     render(ctx, "ui/peizhi/title.png", title)
@@ -1012,14 +974,16 @@ def loadout_pictures(ctx):
                 + sword_icon(32, 56, 0.62, -35) + sword_icon(32, 56, 0.62, 35)
                 + sword_icon(168, 56, 0.62, -35) + sword_icon(168, 56, 0.62, 35))
         if state == "p":
-            body = group(group(body, filter=darker_filter(pic)), transform="translate(100,57) scale(0.95) translate(-100,-55)")
+            body = group(group(body, filter=darker_filter(pic)),
+                transform="translate(100,57) scale(0.95) translate(-100,-55)")
         pic.add(body)
         render(ctx, f"ui/peizhi/btn_fight_{state}.png", pic)
     round_button(ctx, "ui/peizhi/btn_back", 76, back_mark)
     # the lock over a slot still for sale (shown 1.65 times bigger)
     for n, k in ((1, 1.0), (2, 0.8), (3, None)):
         pic = Pic(52, 52)
-        body = rect(2, 2, 48, 47, pic.lin([(0, "#5b4a3c"), (1, "#2e2219")]), stroke=INK, sw=2.5, r=8) + lock(26, 28, 0.8)
+        body = rect(2, 2, 48, 47, pic.lin([(0, "#5b4a3c"), (1, "#2e2219")]), stroke=INK, sw=2.5, r=8) + lock(26, 28,
+            0.8)
         if k == 0.8:
             body = group(body, filter=darker_filter(pic))
         elif k is None:
@@ -1041,21 +1005,25 @@ def loadout_pictures(ctx):
 
 
 def back_mark(cx, cy, s):
-    return path(f"M{num(cx - 14 * s)} {num(cy)} L{num(cx + 2 * s)} {num(cy - 14 * s)} L{num(cx + 2 * s)} {num(cy - 6 * s)} "
+    return path(f"M{num(cx - 14 * s)} {num(cy)} L{num(cx + 2 * s)} {num(cy - 14 * s)} L{num(cx + 2 * s)} "
+                f"{num(cy - 6 * s)} "
                 f"L{num(cx + 14 * s)} {num(cy - 6 * s)} L{num(cx + 14 * s)} {num(cy + 6 * s)} L{num(cx + 2 * s)} "
                 f"{num(cy + 6 * s)} L{num(cx + 2 * s)} {num(cy + 14 * s)} Z", "#ffffff", sw=2.2 * s)
 
 
 def plus_mark(cx, cy):
-    return path(f"M{cx - 3} {cy - 9} L{cx + 3} {cy - 9} L{cx + 3} {cy - 3} L{cx + 9} {cy - 3} L{cx + 9} {cy + 3} L{cx + 3} "
-                f"{cy + 3} L{cx + 3} {cy + 9} L{cx - 3} {cy + 9} L{cx - 3} {cy + 3} L{cx - 9} {cy + 3} L{cx - 9} {cy - 3} "
+    return path(f"M{cx - 3} {cy - 9} L{cx + 3} {cy - 9} L{cx + 3} {cy - 3} L{cx + 9} {cy - 3} L{cx + 9} "
+                f"{cy + 3} L{cx + 3} "
+                f"{cy + 3} L{cx + 3} {cy + 9} L{cx - 3} {cy + 9} L{cx - 3} {cy + 3} L{cx - 9} {cy + 3} "
+                f"L{cx - 9} {cy - 3} "
                 f"L{cx - 3} {cy - 3} Z", "#ffffff", sw=1.6)
 
 
 def bow_mark(cx, cy):
     return (path(f"M{cx - 4} {cy - 10} Q{cx + 10} {cy} {cx - 4} {cy + 10}", "none", stroke="#f6e7c1", sw=2.6)
             + line(cx - 4, cy - 10, cx - 4, cy + 10, stroke="#ffffff", sw=1.2)
-            + line(cx - 8, cy, cx + 9, cy, stroke="#ffffff", sw=1.6) + poly([(cx + 10, cy), (cx + 6, cy - 3), (cx + 6, cy + 3)], "#ffffff", sw=0))
+            + line(cx - 8, cy, cx + 9, cy, stroke="#ffffff", sw=1.6) + poly([(cx + 10, cy), (cx + 6, cy - 3), (cx + 6,
+                cy + 3)], "#ffffff", sw=0))
 
 
 # --- the campaign map ----------------------------------------------------------------------------
@@ -1098,10 +1066,13 @@ def chapter_map(n):
         pic.add(ellipse(rng.uniform(0, 1280), rng.uniform(160, 800), rng.uniform(40, 110), rng.uniform(12, 26),
                         shade(ground, 1.2), sw=0, opacity=0.35))
     river = "#7fc0ef" if name != "ashes" else "#e8763a"
-    pic.add(path("M-20 470 Q200 430 300 500 Q420 590 600 510 Q760 440 980 500 Q1140 540 1300 470", "none", stroke=INK, sw=26,
+    pic.add(path("M-20 470 Q200 430 300 500 Q420 590 600 510 Q760 440 980 500 Q1140 540 1300 470", "none", stroke=INK,
+        sw=26,
                  opacity=0.9))
-    pic.add(path("M-20 470 Q200 430 300 500 Q420 590 600 510 Q760 440 980 500 Q1140 540 1300 470", "none", stroke=river, sw=20))
-    pic.add(path("M-20 470 Q200 430 300 500 Q420 590 600 510 Q760 440 980 500 Q1140 540 1300 470", "none", stroke="#ffffff",
+    pic.add(path("M-20 470 Q200 430 300 500 Q420 590 600 510 Q760 440 980 500 Q1140 540 1300 470", "none",
+        stroke=river, sw=20))
+    pic.add(path("M-20 470 Q200 430 300 500 Q420 590 600 510 Q760 440 980 500 Q1140 540 1300 470", "none",
+        stroke="#ffffff",
                  sw=3, opacity=0.4, stroke_dasharray="18 30"))
     # the road from level to level
     pts = [(x, py(y)) for x, y in LEVEL_SPOTS]
@@ -1145,7 +1116,8 @@ def chapter_map(n):
     sx, sy = LEVEL_SPOTS[0]
     look = Look()
     home = (rect(-50, -44, 100, 44, look.stone, sw=3) + crenels(-54, 54, -44, look, size=10, gap=7)
-            + round_tower(-50, 0, 18, -80, look, roof_height=40, flag=BLUE) + round_tower(50, 0, 18, -80, look, roof_height=40))
+            + round_tower(-50, 0, 18, -80, look, roof_height=40, flag=BLUE) + round_tower(50, 0, 18, -80, look,
+                roof_height=40))
     pic.add(group(home, transform=f"translate({sx - 40},{py(sy) - 60}) scale(0.8)"))
     return pic
 
@@ -1162,14 +1134,16 @@ def level_button(s, state):
         circle(c, c, c - 12, pic.lin([(0, PARCHMENT), (1, PARCHMENT_MID)]), stroke=INK, sw=2.5),
     ]
     clip = pic.clip(circle(c, c, c - 14, "#000", sw=0))
-    inner.append(group(fit_figure(p, 18, 12, size - 36, size - 24, False, f"x{s}_", zoom=1.35, lift=10), clip_path=clip))
+    inner.append(group(fit_figure(p, 18, 12, size - 36, size - 24, False, f"x{s}_", zoom=1.35, lift=10),
+        clip_path=clip))
     inner.append(circle(c, c, c - 12, "none", stroke=INK, sw=2.5))
     for a in range(0, 360, 45):
         t = math.radians(a)
         inner.append(circle(c + (c - 8) * math.cos(t), c + (c - 8) * math.sin(t), 2.2, GOLD, sw=1))
     body = "".join(inner)
     if state == 2:
-        body = group(group(body, filter=darker_filter(pic)), transform=f"translate({c},{c}) scale(0.95) translate({-c},{-c})")
+        body = group(group(body, filter=darker_filter(pic)),
+            transform=f"translate({c},{c}) scale(0.95) translate({-c},{-c})")
     elif state == 3:
         body = group(body, filter=grey_filter(pic, 0.75)) + lock(c, c + 8, 1.1)
     pic.add(body)
@@ -1182,7 +1156,8 @@ def boss_button(state):
     c = size / 2
     look = Look(roof=(RED, RED_DARK), stone=ENEMY_STONE, stone_top=ENEMY_STONE_TOP)
     castle = (rect(-34, -30, 68, 30, look.stone, sw=2.5) + crenels(-36, 36, -30, look, size=8, gap=5)
-              + round_tower(-32, 0, 12, -52, look, roof_height=26, flag=RED) + round_tower(32, 0, 12, -52, look, roof_height=26)
+              + round_tower(-32, 0, 12, -52, look, roof_height=26, flag=RED) + round_tower(32, 0, 12, -52, look,
+                  roof_height=26)
               + round_tower(0, -18, 15, -66, look, roof_height=32, flag=RED)
               + path("M-9 0 L-9 -14 Q-9 -22 0 -22 Q9 -22 9 -14 L9 0 Z", look.door, sw=2))
     body = (circle(c, c + 3, c - 4, "#000000", sw=0, opacity=0.3)
@@ -1191,7 +1166,8 @@ def boss_button(state):
             + group(castle, transform=f"translate({c},{c + 28}) scale(0.85)")
             + horns_mark(c, c - 44, 8))
     if state == 2:
-        body = group(group(body, filter=darker_filter(pic)), transform=f"translate({c},{c}) scale(0.95) translate({-c},{-c})")
+        body = group(group(body, filter=darker_filter(pic)),
+            transform=f"translate({c},{c}) scale(0.95) translate({-c},{-c})")
     elif state == 3:
         body = group(body, filter=grey_filter(pic, 0.75)) + lock(c, c + 8, 1.3)
     pic.add(body)
@@ -1235,12 +1211,15 @@ def result_pictures(ctx):
         pic = Pic(w, h)
         pic.add(parchment_panel(pic, 0, 40, w, h - 40, r=22))
         color = (RED, RED_DARK) if win else ("#6b7280", "#3f4654")
-        pic.add(path(f"M30 30 L{w - 30} 30 L{w - 60} 66 L{w - 30} 102 L30 102 L60 66 Z", pic.lin([(0, shade(color[0], 1.2)), (1, color[1])]),
+        pic.add(path(f"M30 30 L{w - 30} 30 L{w - 60} 66 L{w - 30} 102 L30 102 L60 66 Z", pic.lin([(0, shade(color[0],
+            1.2)), (1, color[1])]),
                      sw=3.5))
-        pic.add(rect(110, 18, w - 220, 96, pic.lin([(0, "#fff3c4"), (1, GOLD_MID)] if win else [(0, "#e8e8ec"), (1, "#a8acb8")]),
+        pic.add(rect(110, 18, w - 220, 96, pic.lin([(0, "#fff3c4"), (1, GOLD_MID)] if win else [(0, "#e8e8ec"), (1,
+            "#a8acb8")]),
                      stroke=INK, sw=3.5, r=16))
         if not win:
-            pic.add(sword_icon(w / 2 - 150, 66, 0.7, 120, fill="#b8bcc6"), sword_icon(w / 2 + 150, 66, 0.7, -120, fill="#b8bcc6"))
+            pic.add(sword_icon(w / 2 - 150, 66, 0.7, 120, fill="#b8bcc6"), sword_icon(w / 2 + 150, 66, 0.7, -120,
+                fill="#b8bcc6"))
         render(ctx, rel, pic)
     star = Pic(86, 86)
     star.add(star_shape(43, 46, 38))
@@ -1249,7 +1228,8 @@ def result_pictures(ctx):
     star.add(poly(star_points(43, 46, 38, 18), "#5a4a3c", sw=3, opacity=0.6))
     render(ctx, "ui/result/star_empty.png", star)
     # reward icons: gold, gems, stamina, stone, and the three trophies
-    icons = {0: lambda: coin(32, 32, 22), 1: lambda: gem(32, 34, 22), 2: lambda: flask(32, 34, 20), 3: lambda: stone_block(32, 34, 22)}
+    icons = {0: lambda: coin(32, 32, 22), 1: lambda: gem(32, 34, 22), 2: lambda: flask(32, 34, 20),
+        3: lambda: stone_block(32, 34, 22)}
     for t, draw in icons.items():
         pic = Pic(64, 64)
         pic.add(draw())
@@ -1280,22 +1260,28 @@ def wide_button(ctx, rel_base, w, h, color, dark):
     for state in ("n", "p"):
         pic = Pic(w, h)
         body = (rect(4, 8, w - 8, h - 10, "#000000", sw=0, r=18, opacity=0.3)
-                + rect(3, 3, w - 6, h - 10, pic.lin([(0, shade(color, 1.3)), (0.5, color), (1, dark)]), stroke=INK, sw=3, r=18)
+                + rect(3, 3, w - 6, h - 10, pic.lin([(0, shade(color, 1.3)), (0.5, color), (1, dark)]), stroke=INK,
+                    sw=3, r=18)
                 + rect(9, 8, w - 18, 8, "#ffffff", sw=0, r=4, opacity=0.3))
         if state == "p":
-            body = group(group(body, filter=darker_filter(pic)), transform=f"translate({w / 2},{h / 2 + 2}) scale(0.96) translate({-w / 2},{-h / 2})")
+            body = group(group(body, filter=darker_filter(pic)),
+                transform=f"translate({w / 2},{h / 2 + 2}) scale(0.96) translate({-w / 2},{-h / 2})")
         pic.add(body)
         render(ctx, f"{rel_base}_{state}.png", pic)
 
 
 def speaker_mark(cx, cy, s, on):
-    out = path(f"M{num(cx - 14 * s)} {num(cy - 6 * s)} L{num(cx - 6 * s)} {num(cy - 6 * s)} L{num(cx + 4 * s)} {num(cy - 15 * s)} "
-               f"L{num(cx + 4 * s)} {num(cy + 15 * s)} L{num(cx - 6 * s)} {num(cy + 6 * s)} L{num(cx - 14 * s)} {num(cy + 6 * s)} Z",
+    out = path(f"M{num(cx - 14 * s)} {num(cy - 6 * s)} L{num(cx - 6 * s)} {num(cy - 6 * s)} L{num(cx + 4 * s)} "
+               f"{num(cy - 15 * s)} "
+               f"L{num(cx + 4 * s)} {num(cy + 15 * s)} L{num(cx - 6 * s)} {num(cy + 6 * s)} L{num(cx - 14 * s)} "
+               f"{num(cy + 6 * s)} Z",
                "#ffffff", sw=2 * s)
     if on:
-        out += path(f"M{num(cx + 9 * s)} {num(cy - 8 * s)} Q{num(cx + 15 * s)} {num(cy)} {num(cx + 9 * s)} {num(cy + 8 * s)}",
+        out += path(f"M{num(cx + 9 * s)} {num(cy - 8 * s)} Q{num(cx + 15 * s)} {num(cy)} {num(cx + 9 * s)} "
+                    f"{num(cy + 8 * s)}",
                     "none", stroke="#ffffff", sw=3 * s)
-        out += path(f"M{num(cx + 13 * s)} {num(cy - 13 * s)} Q{num(cx + 22 * s)} {num(cy)} {num(cx + 13 * s)} {num(cy + 13 * s)}",
+        out += path(f"M{num(cx + 13 * s)} {num(cy - 13 * s)} Q{num(cx + 22 * s)} {num(cy)} {num(cx + 13 * s)} "
+                    f"{num(cy + 13 * s)}",
                     "none", stroke="#ffffff", sw=3 * s)
     else:
         out += line(cx + 9 * s, cy - 8 * s, cx + 21 * s, cy + 8 * s, stroke=RED, sw=4 * s)
@@ -1304,13 +1290,15 @@ def speaker_mark(cx, cy, s, on):
 
 
 def horn_trophy(cx, cy):
-    return (path(f"M{cx - 18} {cy + 6} Q{cx - 2} {cy + 2} {cx + 10} {cy - 14} L{cx + 18} {cy - 6} Q{cx + 2} {cy + 14} {cx - 16} "
+    return (path(f"M{cx - 18} {cy + 6} Q{cx - 2} {cy + 2} {cx + 10} {cy - 14} L{cx + 18} {cy - 6} Q{cx + 2} "
+                 f"{cy + 14} {cx - 16} "
                  f"{cy + 14} Z", "#c08a5a", sw=2.5) + rect(cx - 20, cy + 4, 6, 12, GOLD, sw=2, r=2))
 
 
 def banner_trophy(cx, cy):
     return (line(cx - 12, cy + 20, cx - 12, cy - 20, stroke=WOOD_DARK, sw=3)
-            + path(f"M{cx - 11} {cy - 18} L{cx + 16} {cy - 18} L{cx + 16} {cy + 8} L{cx + 2} {cy + 2} L{cx - 11} {cy + 8} Z",
+            + path(f"M{cx - 11} {cy - 18} L{cx + 16} {cy - 18} L{cx + 16} {cy + 8} L{cx + 2} {cy + 2} "
+                   f"L{cx - 11} {cy + 8} Z",
                    "#c7d0da", sw=2.2) + horns_mark(cx + 2, cy - 6, 6))
 
 
