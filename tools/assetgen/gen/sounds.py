@@ -440,6 +440,27 @@ def effects():
     }
 
 
+def unit_sounds(effect_sounds):
+    """Each soldier picture number n has its strike ("music/<n>-1.mp3") and its fall
+    ("music/<n>-2.mp3"): the strike of its arm of service, the same on both sides."""
+    strikes = {
+        1: "music/sold_attack_1.mp3",  # infantry: blades
+        2: "music/sold_attack_2.mp3",  # ranged: bowstrings and throws
+        3: "music/sold_attack_1.mp3",  # mounted: blades
+        4: "music/sold_attack_3.mp3",  # magic: spells
+    }
+    sounds = {}
+    for family in range(1, 5):
+        for kind in range(5):
+            n = family * 10 + kind
+            # The catapult and the ballista of the mounted-and-siege arm thump.
+            strike = "music/sold_attack_4.mp3" if family == 3 and kind >= 3 else strikes[family]
+            for number in (n, n + 100):
+                sounds[f"music/{number}-1.mp3"] = effect_sounds[strike]
+                sounds[f"music/{number}-2.mp3"] = effect_sounds["music/sold_dead.mp3"]
+    return sounds
+
+
 def all_sounds():
     sounds = {
         "music/login.mp3": login_theme(),
@@ -448,6 +469,7 @@ def all_sounds():
         "music/bg.mp3": battle_theme(),
     }
     sounds.update(effects())
+    sounds.update(unit_sounds(sounds))
     return sounds
 
 
