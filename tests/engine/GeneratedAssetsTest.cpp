@@ -120,8 +120,8 @@ TEST_P(DigitSheetTest, HasTenCenteredDigitsThatStayInsideTheirCells)
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, DigitSheetTest,
-                         ::testing::Values(DigitSheet{"img_Number30.png", 30, 40, true},
-                                           DigitSheet{"ui/GUI/labelatlasimg.png", 14, 20, false}),
+                         ::testing::Values(DigitSheet{"img_Number30.png", 20, 30, true},
+                                           DigitSheet{"ui/GUI/labelatlasimg.png", 24, 32, false}),
                          [](const ::testing::TestParamInfo<DigitSheet>& info) {
                              return info.param.gold ? std::string("Number30") : std::string("LabelAtlas");
                          });

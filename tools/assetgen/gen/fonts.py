@@ -39,8 +39,8 @@ def build(ctx):
     bold = truetype.Font(BOLD_TTF)
     stamp = hashlib.sha256(bold.data).hexdigest()[:16]
     build_bitmap_font(ctx, bold, stamp, "ui/fonts/djz.fnt")
-    build_digit_sheet(ctx, bold, stamp, "img_Number30.png", 30, 40, GOLD)
-    build_digit_sheet(ctx, bold, stamp, "ui/GUI/labelatlasimg.png", 14, 20, WHITE)
+    build_digit_sheet(ctx, bold, stamp, "img_Number30.png", 20, 30, GOLD)
+    build_digit_sheet(ctx, bold, stamp, "ui/GUI/labelatlasimg.png", 24, 32, WHITE)
 
 
 def _svg(width, height, stamp, body, defs=""):
