@@ -305,7 +305,8 @@ void AutoPlayer::finish_battle(FightScene& battle)
     won += win ? 1 : 0;
     say("autoplay: level " + std::to_string(FightScene::zhangjie) + "-" + std::to_string(FightScene::guanka) + " " +
         (win ? "win" : "lose") + " fight_second " + std::to_string(battle.get_fight_second()) + " wall_ms " +
-        std::to_string(wall_ms));
+        std::to_string(wall_ms) + " waves " + std::to_string(battle.get_wave_enemies_placed()) + " commander " +
+        std::to_string(battle.get_commander_enemies_placed()));
     step = Step::Result;
     result_tries = 0;
     touches.clear();

@@ -84,6 +84,7 @@ bool FightScene::init()
     get_data_from_FightPeiZhiLayer();
     createUI();
     initEnemys();
+    initZnEnemys();
     modify_player_liangcao(1, 500);
     return true;
 }
@@ -154,12 +155,10 @@ void FightScene::restore()
     }
     player_city_hp = 0;
     enemy_city_hp = 0;
-    census_spare_1 = 0;
     enemy_sold_num = 0;
     for (int& n : fangyuta_hp) {
         n = 0;
     }
-    census_spare_2 = 0;
 }
 
 int FightScene::change_line_line_to_pix(int line)
@@ -457,6 +456,7 @@ void FightScene::start_clocks()
     schedule([this](float dt) { Jishiqi(dt); }, 1.0f, "Jishiqi");
     schedule([this](float dt) { fight_jishiqi(dt); }, 0.1f, "fight_jishiqi");
     schedule([this](float dt) { cd_jishiqi(dt); }, 0.1f, "cd_jishiqi");
+    schedule([this](float dt) { zn_enemy_jishiqi(dt); }, 0.1f, "zn_enemy_jishiqi");
 }
 
 void FightScene::stop_clocks()

@@ -12,6 +12,7 @@
 #include "game/battle/FightSold.h"
 #include "game/battle/GoldWriter.h"
 #include "game/battle/GuanKa.h"
+#include "game/battle/SmartConfig.h"
 #include "game/battle/Sold.h"
 #include "game/battle/XSold.h"
 
@@ -109,7 +110,8 @@ public:
     void createGkEnemys();
     void tishi_the_time_of_enemy_coming(int unused, int text);
     // Enemy spawn steps for one unit of a type; false (logged) when it cannot be placed.
-    bool spawn_enemy(const Sold& type_def, int lane);
+    // Only wave units mark that the enemy has come (yes_xiangyu_enemy_no).
+    bool spawn_enemy(const Sold& type_def, int lane, bool wave_unit = true);
 
     // --- economy
     void modify_player_liangcao(int type, int amount);
@@ -128,6 +130,18 @@ public:
     void send_data_to_WinLoseLayer();
     // Leaves a decided battle for the city (the touch after the result).
     void leave_to_city();
+
+    // --- enemy commander
+    // Reads the commander's settings and builds its unit pool for this level.
+    void initZnEnemys();
+    void zn_enemy_jishiqi(float dt);
+    // One commander tick: the census, then its rules in order.
+    void smart_enemy();
+    // Places one unit of pool entry `position` on `lane`; nothing in levels 1 to 6 of a chapter.
+    void createEnemys(int position, int lane);
+    [[nodiscard]] SmartConfig* get_smart_config() const { return smart_config.get(); }
+    [[nodiscard]] int get_wave_enemies_placed() const { return wave_enemies_placed; }
+    [[nodiscard]] int get_commander_enemies_placed() const { return commander_enemies_placed; }
 
     // --- accessors
     // clang-format off
@@ -219,10 +233,8 @@ private:
     int line_player_sold_num[4] = {0, 0, 0, 0};
     int player_city_hp = 0;
     int enemy_city_hp = 0;
-    int census_spare_1 = 0;
     int enemy_sold_num = 0;
     int fangyuta_hp[4] = {0, 0, 0, 0};
-    int census_spare_2 = 0;
 
     int player_golds = 0;
     int player_liangcao = 110;
@@ -275,4 +287,12 @@ private:
     bool clocks_running = false;
     bool leaving = false;
     std::unique_ptr<GoldWriter> gold_writer;
+
+    // --- enemy commander
+    // A deployment whose unit type and lane the commander draws.
+    void picked_deployment();
+    std::unique_ptr<SmartConfig> smart_config;
+    int wave_enemies_placed = 0;
+    int commander_enemies_placed = 0;
+    bool commander_pool_empty_logged = false;
 };

@@ -131,13 +131,15 @@ void FightScene::createGkEnemys()
             if (!type || j >= lines.size()) {
                 continue;
             }
-            spawn_enemy(*type, lines[j].asInt());
+            if (spawn_enemy(*type, lines[j].asInt())) {
+                wave_enemies_placed += 1;
+            }
         }
         guanka_queue_i += 1;
     }
 }
 
-bool FightScene::spawn_enemy(const Sold& type_def, int lane)
+bool FightScene::spawn_enemy(const Sold& type_def, int lane, bool wave_unit)
 {
     if (lane < 1 || lane > 4) {
         return false; // logged when the level was read
@@ -188,7 +190,7 @@ bool FightScene::spawn_enemy(const Sold& type_def, int lane)
     }
     add_buffs_at_spawn(*unit, false);
     fight_sold_vector.push_back(unit);
-    if (yes_xiangyu_enemy_no == 0) {
+    if (wave_unit && yes_xiangyu_enemy_no == 0) {
         yes_xiangyu_enemy_no = 1;
     }
     return true;
