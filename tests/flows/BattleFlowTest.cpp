@@ -85,6 +85,14 @@ TEST_F(BattleFlow, TheScriptedPlayerPlaysLevelsInOrderAndEndsTheGame)
     // The fixture's third level sends an army that cannot be held.
     EXPECT_EQ(lines[2].rfind("autoplay: level 1-3 lose fight_second ", 0), 0u) << lines[2];
     EXPECT_NE(lines[2].find(" wall_ms "), std::string::npos);
+    // Enemy units placed by the waves and by the commander, which places none in levels 1 to 3.
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find(" waves "), std::string::npos) << line;
+        EXPECT_TRUE(line.ends_with(" commander 0")) << line;
+    }
+    const size_t waves = lines[2].find(" waves ");
+    ASSERT_NE(waves, std::string::npos);
+    EXPECT_GT(std::atoi(lines[2].c_str() + waves + 7), 0) << "the army that won 1-3 came with its waves";
     EXPECT_EQ(player.battles_won(), 2);
     EXPECT_EQ(column("guanka"), "3");
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "game/battle/SmartConfig.h"
 #include "game/data/ReadStaticJson.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -851,6 +852,48 @@ TEST_F(ShippedContentTest, TheCommanderAlwaysHasUnitsAndLanes)
         EXPECT_TRUE(id >= 0 && id <= 19) << id;
     }
     EXPECT_GE(config["enemySoldNum"].asInt(), 1);
+}
+
+TEST_F(ShippedContentTest, TheCommanderAnswersOnlyOnceTheBattleHasMovedAndSendsTypesAlreadyMet)
+{
+    const Json::Value config = parse("data/smartConfig.json");
+    EXPECT_GT(config["firstChubingTime"].asInt(), 0) << "a player gets time to place a first card";
+    const int city = parse("data/enemyCityData.json")["CityData"].asInt();
+    const int tower = parse("Build.json")["BuildType"][3]["hp"].asInt(); // 304
+    const struct {
+        const char* key;
+        int above, below; // every threshold strictly between
+        const char* why;
+    } ranges[] = {
+        {"enemyCityHp", 0, city, "at full health the city would be answered at the first tick"},
+        {"fangyutaHP", 0, tower, "at full health every tower would be answered at the first tick"},
+        {"liangcaoMachineNum", 0, 1000, "no machines at the start would be answered at once"},
+        {"xLinePlayerSoldNum", 0, 1000, "a single soldier would count as a crowd"},
+    };
+    for (const auto& r : ranges) {
+        for (int t : ints(config[r.key], r.key)) {
+            EXPECT_TRUE(t > r.above && t < r.below) << r.key << " " << t << ": " << r.why;
+        }
+    }
+    // Chapter 1: the pool of every level holds every type its waves send and only types met before.
+    std::set<int> met;
+    for (int level = 1; level <= kLevelsPerChapter; ++level) {
+        const std::string path = "guanka/levelSold1-" + std::to_string(level) + ".json";
+        for (int id : ints(parse(path)["LoadTypes"], path + " LoadTypes")) {
+            met.insert(id);
+        }
+        SmartConfig commander("data/smartConfig.json");
+        commander.create_emery_sold_zn_vector(1, level);
+        std::set<int> pool;
+        for (const auto& type : commander.get_emery_sold_zn_vector()) {
+            pool.insert(type->get_soldid());
+        }
+        for (int id : ints(parse(path)["LoadTypes"], path + " LoadTypes")) {
+            EXPECT_TRUE(pool.count(id)) << "1-" << level << ": the commander never sends type " << id;
+        }
+        EXPECT_TRUE(std::includes(met.begin(), met.end(), pool.begin(), pool.end()))
+            << "1-" << level << ": the commander sends a type the player has not met";
+    }
 }
 
 TEST_F(ShippedContentTest, EveryLevelHasABattleHint)

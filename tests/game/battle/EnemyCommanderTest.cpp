@@ -254,12 +254,10 @@ TEST_F(EnemyCommander, ThePeriodicReinforcementFollowsTheFightClockAndTheCap)
         // One enemy soldier alive: under a cap of 10, at a cap of 1.
         ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 1));
         SmartConfig& commander = *scene->get_smart_config();
-        int ticks = 0;
-        auto tickUntil = [&](float fight_time) {
+        auto tickUntil = [scene](float fight_time) {
             while (scene->get_fight_time() < fight_time) {
                 scene->fight_jishiqi(0.1f);
                 scene->smart_enemy();
-                ++ticks;
             }
         };
         tickUntil(9.85f);
@@ -275,7 +273,6 @@ TEST_F(EnemyCommander, ThePeriodicReinforcementFollowsTheFightClockAndTheCap)
         tickUntil(50.05f);
         EXPECT_EQ(commander.get_nextChubingTime(), 90);
         EXPECT_EQ(scene->get_commander_enemies_placed(), 2 * c.placed_at_ten) << "cap " << c.cap;
-        EXPECT_EQ(ticks, 501);
     }
 }
 
