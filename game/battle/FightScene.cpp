@@ -86,6 +86,7 @@ bool FightScene::init()
     initEnemys();
     initZnEnemys();
     modify_player_liangcao(1, 500);
+    read_fight_tishi();
     return true;
 }
 
@@ -278,9 +279,11 @@ void FightScene::createUI()
             cover->setVisible(true);
             cover->setTouchEnabled(true);
         }
-        // The pause dialog comes with the battle hints; until then the button has nothing to open.
+        // No pausing in the first battle, which the tutorial walks through.
         if (auto* stop = hud<eng::Widget>("btn_Stop")) {
             stop->setVisible(level != 1);
+            stop->addTouchEventListener(
+                [this](eng::Ref* sender, eng::Widget::TouchEventType type) { pause_game(sender, type); });
         }
         if (auto* run = hud<eng::Widget>("btn_run")) {
             run->setBright(false);
@@ -457,6 +460,7 @@ void FightScene::start_clocks()
     schedule([this](float dt) { fight_jishiqi(dt); }, 0.1f, "fight_jishiqi");
     schedule([this](float dt) { cd_jishiqi(dt); }, 0.1f, "cd_jishiqi");
     schedule([this](float dt) { zn_enemy_jishiqi(dt); }, 0.1f, "zn_enemy_jishiqi");
+    schedule([this](float dt) { FightTishi_jishiqi(dt); }, 10.0f, "FightTishi_jishiqi");
 }
 
 void FightScene::stop_clocks()

@@ -128,7 +128,7 @@ public:
     void update_guanka_db();
     std::string fen_zhuang_geshi_meg() const;
     void send_data_to_WinLoseLayer();
-    // Leaves a decided battle for the city (the touch after the result).
+    // Leaves the battle for the city (the touch after the result, the pause dialog).
     void leave_to_city();
 
     // --- enemy commander
@@ -142,6 +142,17 @@ public:
     [[nodiscard]] SmartConfig* get_smart_config() const { return smart_config.get(); }
     [[nodiscard]] int get_wave_enemies_placed() const { return wave_enemies_placed; }
     [[nodiscard]] int get_commander_enemies_placed() const { return commander_enemies_placed; }
+    // --- hints and pause
+    // Index of the hint shown next; carries over from battle to battle.
+    static int int_times;
+    // Builds tishi_list for the level of the battle.
+    void read_fight_tishi();
+    void FightTishi_jishiqi(float dt);
+    // Fades the hint line over to the next hint.
+    void update_fight_tishi();
+    // "btn_Stop": freezes the battle under the pause dialog.
+    void pause_game(eng::Ref* sender, eng::Widget::TouchEventType type);
+    [[nodiscard]] const std::vector<std::string>& get_tishi_list() const { return tishi_list; }
 
     // --- accessors
     // clang-format off
