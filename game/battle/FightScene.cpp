@@ -288,6 +288,8 @@ void FightScene::createUI()
         if (auto* run = hud<eng::Widget>("btn_run")) {
             run->setBright(false);
             run->setEnabled(false);
+            run->addTouchEventListener(
+                [this](eng::Ref* sender, eng::Widget::TouchEventType type) { hero_go_home(sender, type); });
         }
         fight_ui->setTouchEnabled(false);
         ui1_layer->addChild(fight_ui);

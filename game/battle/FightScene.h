@@ -154,6 +154,29 @@ public:
     void pause_game(eng::Ref* sender, eng::Widget::TouchEventType type);
     [[nodiscard]] const std::vector<std::string>& get_tishi_list() const { return tishi_list; }
 
+    // --- hero
+    // Starts the skill cooldown clock over the hero's card.
+    void go_hero_skill_cd(int card);
+    void litener_hero_skill_button(eng::Ref* sender, eng::Widget::TouchEventType type);
+    void skill_fighting();
+    // The skill lands: the "hurt" frame of the hero's "skill" movement.
+    void hero_skill_hurt();
+    // The "skill" movement has ended: the hero goes back to what it was doing.
+    void hero_skill_over();
+    void hero_go_home(eng::Ref* sender, eng::Widget::TouchEventType type);
+    void hero_go_home_daojishi(float dt);
+    // Unit u, a hero, has died: its death cooldown starts. Once per death.
+    void hero_dead(int u);
+    void go_hero_dead_cd(float dt);
+    // Index of the hero's card in player_sold_vector, -1 without one.
+    [[nodiscard]] int hero_card() const;
+    // The hero on the field, alive; null when there is none.
+    [[nodiscard]] FightSold* living_hero() const;
+    // The pairing the hero fights in as the attacker (one with a living target first), -1 for none.
+    [[nodiscard]] int hero_pairing() const;
+    [[nodiscard]] int get_hero_dead_seconds() const { return hero_dead_seconds; }
+    [[nodiscard]] int get_hero_go_home_percent() const { return hero_go_home_percent; }
+
     // --- accessors
     // clang-format off
     [[nodiscard]] int get_player_golds() const { return player_golds; }
@@ -306,4 +329,15 @@ private:
     int wave_enemies_placed = 0;
     int commander_enemies_placed = 0;
     bool commander_pool_empty_logged = false;
+    // --- hero
+    void arm_hero_run(bool on);
+    void show_hero_skill_cover(bool on);
+    // The unit walks on from where it stands.
+    void walk_on(int u);
+    // Seconds left of the death cooldown, as "Num_LifeTime" shows them.
+    int hero_dead_seconds = 0;
+    // What is left of the way-home bar, in percent.
+    int hero_go_home_percent = 0;
+    // The hero unit whose death was last handled: a death is handled once, whatever reports it.
+    int hero_death_handled = -1;
 };

@@ -281,8 +281,12 @@ void FightScene::animation_frame_callback(const std::string&, const std::string&
     if (event != "hurt" || is_win_lose) {
         return;
     }
-    if (k == kHeroSkillPairing || k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size()) {
-        return; // the hero's skill strike belongs to the hero's own handling
+    if (k == kHeroSkillPairing) {
+        hero_skill_hurt();
+        return;
+    }
+    if (k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size()) {
+        return;
     }
     const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
     const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
@@ -407,6 +411,10 @@ void FightScene::kill_unit(int u, int k)
             animation_listener(body, unit.get_line(), k);
         }
     }
+    // Whatever struck the blow: a hero that falls outside a pairing has no handler to report it.
+    if (unit.get_sold_type() == 2) {
+        hero_dead(u);
+    }
 }
 
 void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement,
@@ -434,6 +442,13 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
                 MusicManger::getinstance()->playMusic(1, sound);
             }
         }
+        for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
+            if (fight_sold_vector[u]->get_fight_sold() == armature && fight_sold_vector[u]->get_sold_type() == 2) {
+                hero_dead(static_cast<int>(u));
+            }
+        }
+    } else if (movement == kSkill && type == eng::MovementEventType::Complete && k == kHeroSkillPairing) {
+        hero_skill_over();
     } else if (movement == kDeath && type == eng::MovementEventType::Complete) {
         armature->setVisible(false);
     }

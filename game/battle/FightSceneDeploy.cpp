@@ -95,6 +95,9 @@ void FightScene::initSold(int from_file)
                     record->set_hero_skill_state(0);
                 }
                 card->set_hero_skill_rect(screen_rect(*skill));
+                skill->addTouchEventListener([this](eng::Ref* sender, eng::Widget::TouchEventType type) {
+                    litener_hero_skill_button(sender, type);
+                });
             }
         }
         if (!known_card(*card)) {
@@ -505,6 +508,11 @@ void FightScene::cd_jishiqi(float)
         if (card.get_toufang_state() == 0) {
             card.set_toufang_state(1);
             go_cd(static_cast<int>(i));
+        }
+        if (HeroSkill* skill = card.get_heroSkill();
+            skill && card.get_sold_type() == 2 && skill->get_hero_skill_state() == 0) {
+            skill->set_hero_skill_state(1);
+            go_hero_skill_cd(static_cast<int>(i));
         }
     }
     cd_first_done = 1;

@@ -267,7 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Sound{"music/win.mp3", 0.8, 4}, Sound{"music/lose.mp3", 0.8, 4},
                       Sound{"music/deploy.mp3", 0.1, 1.5}, Sound{"music/coin.mp3", 0.1, 1.5},
                       Sound{"music/warning.mp3", 0.8, 4}, Sound{"music/bg.mp3", kMusicMin, kMusicMax},
-                      Sound{"music/soldcfg.mp3", 0.1, 1.5}, Sound{"music/UI_Error.mp3", 0.1, 1.5}),
+                      Sound{"music/soldcfg.mp3", 0.1, 1.5}, Sound{"music/UI_Error.mp3", 0.1, 1.5},
+                      Sound{"music/skill_1.mp3", 0.5, 2.5}, Sound{"music/skill_2.mp3", 0.5, 2.5},
+                      Sound{"music/skill_3.mp3", 0.5, 2.5}, Sound{"music/skill_4.mp3", 0.5, 2.5},
+                      Sound{"music/skill_5.mp3", 0.5, 2.5}),
     [](const ::testing::TestParamInfo<Sound>& info) {
         std::string name = info.param.path;
         name = name.substr(name.find('/') + 1);

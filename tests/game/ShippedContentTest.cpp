@@ -433,6 +433,15 @@ TEST_F(ShippedContentTest, EveryHeroHasItsSkillAtEveryStartLevel)
         EXPECT_GE(h["deadcd"].asDouble(), 1) << who << ": the death cooldown shows whole seconds";
         const int n = i + 1;
         expectArmature("action/hero" + std::to_string(n) + ".ExportJson", "hero" + std::to_string(n), who);
+        // the skill lands at the "hurt" frame of the hero's "skill" movement
+        if (auto rig = Director::getInstance().getArmatureDataManager().getArmatureData("hero" + std::to_string(n))) {
+            const auto* cast = rig->findMovement("skill");
+            ASSERT_NE(cast, nullptr) << who << ": no skill movement";
+            EXPECT_FALSE(cast->loop) << who;
+            EXPECT_TRUE(std::any_of(cast->events.begin(), cast->events.end(),
+                                    [](const auto& e) { return e.name == "hurt"; }))
+                << who << ": the skill movement has no hurt frame";
+        }
         for (const std::string suffix : {"", "-1", "-2", "-4"}) {
             expectPicture("png/hero" + std::to_string(n) + suffix + ".png", who);
         }
@@ -444,6 +453,7 @@ TEST_F(ShippedContentTest, EveryHeroHasItsSkillAtEveryStartLevel)
         const Json::Value& s = skills[id - 1];
         const std::string skill = "HeroSkill.json HeroSkill[" + std::to_string(id - 1) + "]";
         expectPicture("hskill/hskillButton" + std::to_string(id) + ".png", skill);
+        EXPECT_TRUE(exists("music/skill_" + std::to_string(id) + ".mp3")) << skill << " has no cast sound";
         EXPECT_TRUE(s["will_hit_who"].isInt() && (s["will_hit_who"].asInt() == 0 || s["will_hit_who"].asInt() == 1))
             << skill;
         EXPECT_TRUE(s["hurtType"].isInt()) << skill;

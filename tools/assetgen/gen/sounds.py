@@ -461,6 +461,64 @@ def unit_sounds(effect_sounds):
     return sounds
 
 
+def hoof(step):
+    """A hoof on hard ground, in a step of the given length."""
+    length = min(step, 0.09)
+    return f"synth {num(length)} sine 120-50 fade p 0 {num(length)} {num(length * 0.9)} pad 0 {num(step - length)}"
+
+
+def skill_sounds(effect_sounds):
+    """Each hero skill id of HeroSkill.json has its cast ("music/skill_<id>.mp3"), heard as the skill lands."""
+    return {
+        # Trampling charge: hooves speeding up under a two-note horn call, then the crash of the impact.
+        "music/skill_1.mp3": effect(
+            [
+                (0.4, voice(*(hoof(step) for step in (0.16, 0.14, 0.12, 0.1, 0.09, 0.08, 0.08, 0.08)))),
+                (0.3, voice(horn(0.3, hz("D4")), horn(0.5, hz("A4")))),
+                (0.3, voice(rest(0.85), "synth 0.45 brownnoise lowpass 900 fade p 0 0.45 0.4")),
+            ],
+            "reverb 30",
+        ),
+        # Arrow volley: a row of bowstrings, then the hiss of the arrows coming down.
+        "music/skill_2.mp3": effect(
+            [
+                (0.4, voice(*(f"synth 0.1 pluck {f} lowpass 1500 fade 0 0.1 0.05" for f in (98, 110, 92, 104, 98)))),
+                (0.6, voice(rest(0.3), "synth 0.9 pinknoise sinc 1500-6000 tremolo 14 70 fade q 0.1 0.9 0.5")),
+            ],
+            "reverb 25",
+        ),
+        # Light of healing: the rising shimmer and bright chord of a blessing.
+        "music/skill_3.mp3": effect_sounds["music/hero_skill.mp3"],
+        # War cry: two low horn blasts, the second higher and held, over war drums.
+        "music/skill_4.mp3": effect(
+            [
+                (0.55, voice(horn(0.45, hz("A2")), rest(0.05), horn(0.8, hz("E3")))),
+                (0.45, hits(0.25, "x.xx.", tom)),
+            ],
+            "reverb 40",
+        ),
+        # Stomp: a deep boom, the earth rumbling and stones falling back.
+        "music/skill_5.mp3": effect(
+            [
+                (0.5, voice("synth 0.9 sine 70-25 fade p 0 0.9 0.85")),
+                (0.35, voice("synth 1.0 brownnoise lowpass 300 tremolo 8 50 fade p 0 1.0 0.9")),
+                (
+                    0.15,
+                    voice(
+                        rest(0.2),
+                        *(
+                            f"synth 0.05 whitenoise lowpass 2500 fade 0 0.05 0.04 pad 0 {num(gap)}"
+                            for gap in (0.07, 0.12, 0.05)
+                        ),
+                    ),
+                ),
+            ],
+            "overdrive 6",
+            "reverb 20",
+        ),
+    }
+
+
 def all_sounds():
     sounds = {
         "music/login.mp3": login_theme(),
@@ -470,6 +528,7 @@ def all_sounds():
     }
     sounds.update(effects())
     sounds.update(unit_sounds(sounds))
+    sounds.update(skill_sounds(sounds))
     return sounds
 
 
