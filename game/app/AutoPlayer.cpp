@@ -10,7 +10,10 @@
 #include "game/prepare/FightPeiZhiLayer.h"
 #include "game/prepare/XuanGuanLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace game {
 
@@ -37,6 +40,72 @@ eng::Node* scene_root()
 float release_y(int lane)
 {
     return static_cast<float>(FightScene::change_line_line_to_pix(lane) - 50);
+}
+
+// Provision machines the player builds before anything else.
+constexpr int kMachines = 4;
+
+// How much a unit weighs in a fight. Lanes fight as groups, so strengths add up as
+// the square root of staying power (health through armour) times blows a second.
+float strength_of(const Sold& unit)
+{
+    const float hp = static_cast<float>(std::max(unit.get_hp(), 0));
+    const float armour = 1.0f + static_cast<float>(std::max(unit.get_hj(), 0)) / 100.0f;
+    const float blows = static_cast<float>(unit.get_act()) / std::max(unit.get_act_jiange(), 0.1f);
+    return std::sqrt(hp * armour * blows);
+}
+
+// Soldier types by the part they play; earlier ones are preferred.
+constexpr int kTanks[] = {31, 22, 30, 37, 20};
+constexpr int kMelee[] = {24, 23, 38, 20, 21, 30};
+constexpr int kRanged[] = {26, 29, 35, 32, 25, 39, 27, 28, 36};
+constexpr int kSiege[] = {34, 33};
+
+// The loadout for the owned unit ids: the machine, then a front line and ranged units.
+std::vector<int> choose_units(const std::vector<int>& owned, int slots)
+{
+    std::vector<int> chosen;
+    auto has = [&owned](int id) { return std::find(owned.begin(), owned.end(), id) != owned.end(); };
+    auto take = [&](const auto& preferred) {
+        for (int id : preferred) {
+            if (has(id) && std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+                chosen.push_back(id);
+                return;
+            }
+        }
+    };
+    if (has(301)) {
+        chosen.push_back(301);
+    }
+    take(kTanks);
+    take(kRanged);
+    take(kMelee);
+    take(kSiege);
+    take(kRanged);
+    take(kMelee);
+    take(kRanged);
+    take(kTanks);
+    for (int id : owned) {
+        if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+            chosen.push_back(id);
+        }
+    }
+    if (chosen.size() > static_cast<size_t>(std::max(slots, 0))) {
+        chosen.resize(static_cast<size_t>(std::max(slots, 0)));
+    }
+    return chosen;
+}
+
+// Heroes by how much they carry a battle.
+int hero_rank(int id)
+{
+    switch (id) {
+    case 405: return 5;
+    case 401: return 4;
+    case 402: return 3;
+    case 404: return 2;
+    default: return 1;
+    }
 }
 
 } // namespace
@@ -89,6 +158,13 @@ void AutoPlayer::update(float)
     if (step == Step::Done) {
         return;
     }
+    // A battle can be decided while a drag is still queued; a touch on a decided battle leaves it, so the
+    // result is read first.
+    if (auto* decided = dynamic_cast<FightScene*>(scene_root());
+        decided && decided->get_is_win_lose() && step != Step::Result) {
+        finish_battle(*decided);
+        return;
+    }
     auto& events = eng::Director::getInstance().getEventDispatcher();
     if (!touches.empty()) {
         const Touch touch = touches.front();
@@ -107,10 +183,6 @@ void AutoPlayer::update(float)
     eng::Node* root = scene_root();
     auto* battle = dynamic_cast<FightScene*>(root);
     auto* city = dynamic_cast<MainCityScreen*>(root);
-    if (battle && battle->get_is_win_lose() && step != Step::Result) {
-        finish_battle(*battle);
-        return;
-    }
     switch (step) {
     case Step::City:
         if (city) {
@@ -198,8 +270,10 @@ void AutoPlayer::play_loadout()
     if (battle->get_clocks_running()) {
         step = Step::Battle;
         machines = 0;
-        lane_turn = 0;
+        push_lane = 0;
         result_tries = 0;
+        loadout_scrolls = 0;
+        map_width = battle->get_map_width();
         battle_started = std::chrono::steady_clock::now();
         return;
     }
@@ -212,19 +286,44 @@ void AutoPlayer::play_loadout()
     if (!peizhi || peizhi->get_slot_list().empty()) {
         return; // the loadout is still being built
     }
-    // Every owned unit that finds a free slot, the first hero, then fight.
-    const size_t units =
-        std::min<size_t>(peizhi->get_unit_list().size(), static_cast<size_t>(peizhi->get_unlocked_slots()));
-    for (size_t k = 0; k < units; ++k) {
-        if (peizhi->get_unit_list()[k]->get_pos_shang() != -1) {
-            continue;
-        }
-        if (eng::Node* button = peizhi->findDescendantByName("sold_button" + std::to_string(k))) {
-            tap(world_centre(*button));
+    const auto& owned = peizhi->get_unit_list();
+    std::vector<int> ids;
+    for (const auto& entry : owned) {
+        ids.push_back(entry->get_sold_id());
+    }
+    // Every unlocked slot holds a chosen unit, the hero slot the strongest hero; then fight.
+    for (const int id : choose_units(ids, peizhi->get_unlocked_slots())) {
+        for (size_t k = 0; k < owned.size(); ++k) {
+            if (owned[k]->get_sold_id() != id || owned[k]->get_pos_shang() != -1) {
+                continue;
+            }
+            auto* button = dynamic_cast<eng::Widget*>(peizhi->findDescendantByName("sold_button" + std::to_string(k)));
+            auto* list = dynamic_cast<eng::Widget*>(peizhi->findDescendantByName("ScrollView_sold"));
+            if (!button) {
+                continue;
+            }
+            const eng::Vec2 at = world_centre(*button);
+            if (list && !button->isClippingParentContainsPoint(at) && loadout_scrolls < 8) {
+                // Below the visible rows: bring it up first, then try again.
+                const eng::Vec2 middle = world_centre(*list);
+                drag(middle, {middle.x, middle.y + 200});
+                ++loadout_scrolls;
+                wait_frames = 20;
+                return;
+            }
+            tap(at);
         }
     }
-    if (!peizhi->get_hero_list().empty() && peizhi->get_hero_list()[0]->get_pos_shang() == -1) {
-        if (eng::Node* hero = peizhi->get_hero_layer()->getChildByTag(0)) {
+    const auto& heroes = peizhi->get_hero_list();
+    int best = -1;
+    for (size_t h = 0; h < heroes.size(); ++h) {
+        if (best < 0 ||
+            hero_rank(heroes[h]->get_sold_id()) > hero_rank(heroes[static_cast<size_t>(best)]->get_sold_id())) {
+            best = static_cast<int>(h);
+        }
+    }
+    if (best >= 0 && heroes[static_cast<size_t>(best)]->get_pos_shang() == -1) {
+        if (eng::Node* hero = peizhi->get_hero_layer()->getChildByTag(best)) {
             tap(world_centre(*hero));
         }
     }
@@ -234,21 +333,224 @@ void AutoPlayer::play_loadout()
     wait_frames = 20;
 }
 
-int AutoPlayer::busiest_lane(const FightScene& battle)
+void AutoPlayer::look_at_lanes(const FightScene& battle)
 {
-    int enemies[5] = {0, 0, 0, 0, 0};
+    for (Lane& lane : lanes) {
+        lane = Lane{};
+        lane.enemy_front = map_width;
+    }
     for (const auto& unit : battle.get_fight_sold_vector()) {
-        if (unit->get_type() == 1 && unit->get_yes_dead_no() == 0 && unit->get_line() >= 1 && unit->get_line() <= 4) {
-            enemies[unit->get_line()] += unit->get_sold_type() == 5 ? 0 : 1;
+        const int l = unit->get_line();
+        if (unit->get_yes_dead_no() == 1 || l < 1 || l > 4 || !unit->get_fight_sold()) {
+            continue;
+        }
+        Lane& lane = lanes[l];
+        const float x = unit->get_fight_sold()->getPositionX();
+        if (unit->get_type() == 1) {
+            if (unit->get_sold_type() == 5) {
+                lane.tower_hp += unit->get_hp();
+                continue;
+            }
+            lane.enemy_front = std::min(lane.enemy_front, x);
+            ++lane.enemies;
+            // Enemies still behind their towers are met there by the push; past them they count,
+            // and the nearer the player's wall the more.
+            const float reach = map_width * 0.6f;
+            if (x < reach) {
+                lane.enemy_power += strength_of(*unit) * (1.0f + (reach - x) / reach);
+            }
+        } else if (unit->get_sold_type() != 5) {
+            lane.own_power += strength_of(*unit);
+            if (unit->get_sold_type() == 0 && unit->get_tool_type() == 1) {
+                ++lane.ranged;
+            } else {
+                ++lane.front_liners;
+            }
         }
     }
+}
+
+int AutoPlayer::lane_in_need() const
+{
     int best = 0;
-    for (int lane = 1; lane <= 4; ++lane) {
-        if (enemies[lane] > (best ? enemies[best] : 0)) {
-            best = lane;
+    float most = 0;
+    for (int l = 1; l <= 4; ++l) {
+        const Lane& lane = lanes[l];
+        const float need = lane.enemy_power * 1.25f - lane.own_power;
+        // An enemy already near the wall outweighs one that has just come past its tower.
+        const float weight = need * (2.0f - lane.enemy_front / std::max(map_width, 1.0f));
+        if (need > 0 && weight > most) {
+            most = weight;
+            best = l;
         }
     }
     return best;
+}
+
+bool AutoPlayer::urgent(int l) const
+{
+    return l != 0 && lanes[l].enemy_front < map_width * 0.35f && lanes[l].enemy_power * 1.25f > lanes[l].own_power;
+}
+
+int AutoPlayer::choose_push_lane(const FightScene& battle) const
+{
+    if (push_lane != 0) {
+        return push_lane;
+    }
+    if (const FightSold* hero = battle.living_hero()) {
+        return hero->get_line();
+    }
+    // The middle lanes first: a skill that reaches the lanes beside the hero's covers the most from there.
+    int best = 0;
+    for (int l : {2, 3, 1, 4}) {
+        if (best == 0 || lanes[l].tower_hp < lanes[best].tower_hp) {
+            best = l;
+        }
+    }
+    return best;
+}
+
+void AutoPlayer::drag_card(const FightScene& battle, size_t card, eng::Vec2 to)
+{
+    const eng::Rect r = battle.get_player_sold_vector()[card]->get_touXiang_rect();
+    drag({r.midX(), r.midY()}, to);
+}
+
+bool AutoPlayer::skill_pays(const FightScene& battle) const
+{
+    const FightSold* hero = battle.living_hero();
+    const HeroSkill* skill = hero ? hero->get_heroSkill() : nullptr;
+    if (!skill || hero->get_yes_in_konzhon_no() == 1) {
+        return false;
+    }
+    if (skill->get_hurttype() == 3) {
+        // Worth it when at least two of the first four cards still cool down.
+        int cooling = 0;
+        const auto& cards = battle.get_player_sold_vector();
+        for (size_t i = 0; i < cards.size() && i < 4; ++i) {
+            cooling += cards[i]->get_sold_type() != 2 && cards[i]->get_toufang_state() != 2 ? 1 : 0;
+        }
+        return cooling >= 2;
+    }
+    const eng::Vec2 at = hero->get_fight_sold()->getPosition();
+    const int w = skill->get_w();
+    const eng::Rect area(at.x - static_cast<float>(w / 2), at.y - 400, static_cast<float>(w), 800);
+    const std::vector<int> hit = FightScene::splash_lanes(skill->get_h_type(), hero->get_line());
+    float value = 0;
+    for (const auto& unit : battle.get_fight_sold_vector()) {
+        if (unit->get_yes_dead_no() == 1 || unit->get_type() != skill->get_will_hit_who() || !unit->get_fight_sold() ||
+            std::find(hit.begin(), hit.end(), unit->get_line()) == hit.end() ||
+            !area.containsPoint(unit->get_fight_sold()->getPosition())) {
+            continue;
+        }
+        const int room = skill->get_hurttype() == 1 ? unit->get_hp_limit() - unit->get_hp() : unit->get_hp();
+        value += static_cast<float>(std::clamp(room, 0, skill->get_hurt()));
+    }
+    const float hurt = static_cast<float>(skill->get_hurt());
+    const bool hurting = hero->get_hp() * 2 < hero->get_hp_limit();
+    return value >= 1.6f * hurt || (hurting && value >= 0.8f * hurt);
+}
+
+bool AutoPlayer::command_hero(FightScene& battle)
+{
+    const int card = battle.hero_card();
+    const FightSold* hero = battle.living_hero();
+    if (card < 0 || !hero) {
+        return false;
+    }
+    auto press = [&battle, this](const char* name) {
+        auto* widget = battle.get_fight_ui()
+                           ? dynamic_cast<eng::Widget*>(battle.get_fight_ui()->findDescendantByName(name))
+                           : nullptr;
+        if (!widget || !widget->isVisibleInTree()) {
+            return false;
+        }
+        tap(world_centre(*widget));
+        return true;
+    };
+    // Worn down: home to come back whole, rather than fall and wait out the death cooldown.
+    if (battle.get_hero_run_enabled() && hero->get_yes_in_konzhon_no() == 0 &&
+        hero->get_hp() * 10 < hero->get_hp_limit() * 3) {
+        return press("btn_run");
+    }
+    const HeroSkill* skill = battle.get_player_sold_vector()[static_cast<size_t>(card)]->get_heroSkill();
+    if (battle.get_hero_skill_enabled() && skill && skill->get_hero_skill_state() == 2 && skill_pays(battle)) {
+        return press("Button_here_skill");
+    }
+    return false;
+}
+
+bool AutoPlayer::place_hero(FightScene& battle, int lane)
+{
+    const int card = battle.hero_card();
+    if (card < 0 || battle.get_the_hero_i() >= 0 || lane == 0) {
+        return false;
+    }
+    const XSold& hero_card = *battle.get_player_sold_vector()[static_cast<size_t>(card)];
+    if (hero_card.get_toufang_state() != 2 || battle.get_player_liangcao() < hero_card.get_cost()) {
+        return false;
+    }
+    drag_card(battle, static_cast<size_t>(card), {640, release_y(lane)});
+    push_lane = lane;
+    return true;
+}
+
+bool AutoPlayer::hero_waits(const FightScene& battle) const
+{
+    const int card = battle.hero_card();
+    return card >= 0 && battle.get_the_hero_i() < 0 &&
+           battle.get_player_sold_vector()[static_cast<size_t>(card)]->get_toufang_state() == 2;
+}
+
+bool AutoPlayer::build_machine(FightScene& battle)
+{
+    const auto& cards = battle.get_player_sold_vector();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const XSold& card = *cards[i];
+        if (card.get_soldid() != 301 || card.get_toufang_state() != 2 ||
+            battle.get_player_liangcao() < card.get_cost() || battle.get_player_golds() < card.get_kouchu_golds_pre()) {
+            continue;
+        }
+        // Machines stand near the own wall, one lane each, a second row behind the first.
+        const int lane = machines % 4 + 1;
+        drag_card(battle, i, {460 + 130.0f * static_cast<float>(machines / 4), release_y(lane)});
+        ++machines;
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::send_soldier(FightScene& battle, int lane, bool hurry)
+{
+    const Lane& l = lanes[lane];
+    // A front line to hold, ranged units behind it.
+    const bool want_front = l.front_liners * 2 <= l.ranged + 1;
+    const auto& cards = battle.get_player_sold_vector();
+    int best = -1;
+    float best_score = 0;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const XSold& card = *cards[i];
+        const int id = card.get_soldid();
+        if (id > 400 || (id >= 301 && id <= 399) || card.get_toufang_state() != 2 || card.get_cost() <= 0 ||
+            battle.get_player_liangcao() < card.get_cost()) {
+            continue;
+        }
+        const bool front = card.get_tool_type() != 1;
+        if (front != want_front && !hurry) {
+            continue; // worth waiting for the card the lane lacks
+        }
+        const float score =
+            strength_of(card) / static_cast<float>(card.get_cost()) * (front == want_front ? 3.0f : 1.0f);
+        if (score > best_score) {
+            best_score = score;
+            best = static_cast<int>(i);
+        }
+    }
+    if (best < 0) {
+        return false;
+    }
+    drag_card(battle, static_cast<size_t>(best), {640, release_y(lane)});
+    return true;
 }
 
 void AutoPlayer::play_battle(FightScene& battle)
@@ -261,38 +563,33 @@ void AutoPlayer::play_battle(FightScene& battle)
         return;
     }
     wait_frames = kDecisionFrames;
-    const auto& cards = battle.get_player_sold_vector();
-    for (size_t i = 0; i < cards.size(); ++i) {
-        const XSold& card = *cards[i];
-        if (card.get_toufang_state() != 2 || battle.get_player_liangcao() < card.get_cost()) {
-            continue;
-        }
-        const eng::Rect r = card.get_touXiang_rect();
-        const eng::Vec2 from(r.midX(), r.midY());
-        const int id = card.get_soldid();
-        if (id == 301) {
-            if (machines >= 2 || battle.get_player_golds() < card.get_kouchu_golds_pre()) {
-                continue;
-            }
-            // Machines stand near the own wall, one lane each.
-            const int lane = machines % 4 + 1;
-            drag(from, {460, release_y(lane)});
-            ++machines;
-            return;
-        }
-        if (id >= 301 && id <= 399) {
-            drag(from, {520 + 60.0f * static_cast<float>(lane_turn % 3), release_y(lane_turn % 4 + 1)});
-            ++lane_turn;
-            return;
-        }
-        int lane = busiest_lane(battle);
-        if (lane == 0) {
-            lane = lane_turn % 4 + 1;
-            ++lane_turn;
-        }
-        drag(from, {400, release_y(lane)});
+    map_width = battle.get_map_width();
+    look_at_lanes(battle);
+    if (command_hero(battle)) {
         return;
     }
+    const int need = lane_in_need();
+    if (urgent(need)) {
+        if (!place_hero(battle, need)) {
+            send_soldier(battle, need, true);
+        }
+        return;
+    }
+    if (machines < kMachines) {
+        build_machine(battle);
+        return; // the economy first while nothing presses
+    }
+    const int push = choose_push_lane(battle);
+    if (hero_waits(battle)) {
+        place_hero(battle, need != 0 ? need : push);
+        return; // the hero is worth more than anything else for its price: saving for it
+    }
+    if (need != 0) {
+        send_soldier(battle, need, false);
+        return;
+    }
+    push_lane = push;
+    send_soldier(battle, push, false);
 }
 
 void AutoPlayer::finish_battle(FightScene& battle)

@@ -13,8 +13,11 @@ class MainCityScreen;
 namespace game {
 
 // A scripted player for the whole loop: from the city it opens the campaign
-// map, chooses the frontier level, fills the loadout, presses fight, drags
-// cards onto lanes and, after the result, touches to return. It acts through
+// map, chooses the frontier level, fills the loadout (the machine, a front line,
+// ranged units and its strongest hero), presses fight and plays the battle:
+// machines first, then soldiers to the lanes under pressure and a push on one
+// lane; the hero casts its skill when enough enemies stand in its area and goes
+// home when worn down. After the result it touches to return. It acts through
 // touches only, injected into the event dispatcher once a frame, and reads
 // the screens just to decide where to touch. After each battle it prints one
 // line; after the last one it ends the game.
@@ -50,7 +53,35 @@ private:
     void play_battle(FightScene& battle);
     void finish_battle(FightScene& battle);
     void say(const std::string& line);
-    [[nodiscard]] static int busiest_lane(const FightScene& battle);
+
+    // What the player sees of one lane.
+    struct Lane {
+        float enemy_power = 0; // living enemy soldiers, the nearer the player's wall the more
+        float own_power = 0;   // the player's fighting units, the hero included
+        float enemy_front = 0; // x of the enemy soldier nearest the player's wall
+        int enemies = 0;
+        int front_liners = 0; // the player's melee units
+        int ranged = 0;
+        int tower_hp = 0; // the enemy tower still standing on the lane, 0 without one
+    };
+    void look_at_lanes(const FightScene& battle);
+    // Calls the hero home or casts its skill; true when it touched something.
+    bool command_hero(FightScene& battle);
+    // Places the hero on a lane when its card is ready and paid for; true when it did.
+    bool place_hero(FightScene& battle, int lane);
+    // The hero's card is ready and the hero not on the field.
+    [[nodiscard]] bool hero_waits(const FightScene& battle) const;
+    // Whether the skill would be worth casting now.
+    [[nodiscard]] bool skill_pays(const FightScene& battle) const;
+    // Places a provision machine; true when it did.
+    bool build_machine(FightScene& battle);
+    // Sends a soldier of the kind the lane lacks (any kind in a hurry); true when it did.
+    bool send_soldier(FightScene& battle, int lane, bool hurry);
+    [[nodiscard]] int lane_in_need() const;
+    // Enemies close to the player's wall and not held.
+    [[nodiscard]] bool urgent(int lane) const;
+    [[nodiscard]] int choose_push_lane(const FightScene& battle) const;
+    void drag_card(const FightScene& battle, size_t card, eng::Vec2 to);
 
     int wanted;
     int played = 0;
@@ -60,7 +91,10 @@ private:
     int wait_frames = 0;
     int idle_frames = 0;
     int machines = 0;
-    int lane_turn = 0;
+    Lane lanes[5];
+    int push_lane = 0;
+    float map_width = 0;
+    int loadout_scrolls = 0;
     int result_tries = 0;
     int chapter = 0;
     int level = 0;

@@ -314,6 +314,15 @@ def orb(ps, kind, scale=1):
     return ps.get(f"{DIR}orb_{kind}{tag(scale)}.png", (-14, -14, 14, 14), body, scale)
 
 
+def skill_burst(ps):
+    """The flash of a hero's skill: a gold starburst around a white-hot core."""
+    body = (radial("gburst", "#ffffff", "#ffc62a", 1, 0) + circle(0, 0, 50, "url(#gburst)", stroke=False) +
+            poly(star_points(0, 0, 48, 17, 12), "#ffd84a", stroke=False, extra=' fill-opacity="0.85"') +
+            poly(star_points(0, 0, 34, 12, 12, turn=-75), "#fff6c8", stroke=False) +
+            circle(0, 0, 13, "#ffffff", stroke=False))
+    return ps.get(f"{DIR}skill_burst.png", (-52, -52, 52, 52), body)
+
+
 # ---------------------------------------------------------------- mounts and machines
 
 HORSE = "#8b5a2b"

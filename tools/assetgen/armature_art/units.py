@@ -613,6 +613,10 @@ def hero_skill(rig, poser, traits, ps):
     if rig_has_aura:
         m.keys("aura", [0, 14, 18, 26, 30], scaleX=[0.2, 0.4, 3.5, 5, 5], scaleY=[0.2, 0.4, 3.5, 5, 5],
                opacity=[0, 200, 255, 0, 0])
+    if rig.has("burst"):
+        # the flash as the skill lands: it bursts out, turns and fades
+        m.keys("burst", [0, 15, 18, 22, 28, 30], scaleX=[0.2, 0.2, 1.5, 2.3, 2.8, 2.8],
+               scaleY=[0.2, 0.2, 1.5, 2.3, 2.8, 2.8], rotation=[0, 0, 0, 15, 35, 35], opacity=[0, 0, 255, 235, 0, 0])
     m.event(18, "hurt", "weapon" if rig.has("weapon") else "head")
     return m
 
@@ -637,6 +641,7 @@ def build_elephant(ps, name, traits):
     rig.bone("rider_arm", "r_torso", 6, P.arm(ps, team), -3, 25, rotation=40)
     rig.bone("weapon", "rider_arm", 5, P.weapon(ps, "spear", team), 0, -21, rotation=-80)
     rig.bone("aura", "root", 20, P.orb(ps, "gold"), -120, 40, opacity=0)
+    rig.bone("burst", "root", 21, P.skill_burst(ps), -120, 70, opacity=0)
 
     m = rig.movement("daiji", 36, True, blend=4)
     m.keys("ear", [0, 18, 36], rotation=[0, 14, 0])
@@ -683,6 +688,7 @@ def build_hero(ps, n):
     else:
         rig, poser = build_foot(ps, name, "blue", traits, traits["size"], traits["scale"])
     rig.bone("aura", "root", 20, P.orb(ps, "gold", traits["scale"]), -30, 40, opacity=0)
+    rig.bone("burst", "root", 21, P.skill_burst(ps), -40, 60, opacity=0)
     hero_skill(rig, poser, traits, ps)
     return rig
 

@@ -1,0 +1,90 @@
+#include "engine/core/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/AutoPlayer.h"
+#include "game/app/SceneLogin.h"
+#include "game/battle/FightScene.h"
+#include "tests/support/HeadlessTest.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The scripted player from the start of the game, on the small battle fixtures.
+class ScriptedPlayer : public eng::testing::HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
+    }
+    void TearDown() override
+    {
+        SceneLogin::loaded_files = 0;
+        HeadlessTest::TearDown();
+    }
+
+    static FightScene* battle()
+    {
+        eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+        return scene && !scene->getChildren().empty() ? dynamic_cast<FightScene*>(scene->getChildren().front().get())
+                                                      : nullptr;
+    }
+
+    // Starts the game with the player and steps until its hero is on the field.
+    FightSold* untilTheHeroFights(game::AutoPlayer& player)
+    {
+        player.start();
+        if (!launch(app) || !stepUntil([] { return battle() && battle()->living_hero(); }, 120)) {
+            return nullptr;
+        }
+        return battle()->living_hero();
+    }
+
+    game::AppDelegate app;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ScriptedPlayer, ABattleDecidedInTheMiddleOfADragIsStillReported)
+{
+    game::AutoPlayer player(1, [this](const std::string& line) { lines.push_back(line); });
+    player.start();
+    ASSERT_TRUE(launch(app));
+    // The moment a card is picked up, the rest of its drag is still to come.
+    ASSERT_TRUE(stepUntil([] { return battle() && FightScene::added_sold_body == 1; }, 120));
+    battle()->set_is_lose(0);
+    battle()->over();
+    ASSERT_TRUE(stepUntil([this] { return !lines.empty(); }, 10)) << "the result was never read";
+    EXPECT_EQ(lines[0].rfind("autoplay: level 1-1 win fight_second ", 0), 0u) << lines[0];
+    EXPECT_TRUE(stepUntil([] { return eng::Director::getInstance().hasEnded(); }, 10));
+}
+
+TEST_F(ScriptedPlayer, ItCastsTheHerosSkillWhenEnemiesCrowdItsArea)
+{
+    game::AutoPlayer player(3, [this](const std::string& line) { lines.push_back(line); });
+    FightSold* hero = untilTheHeroFights(player);
+    ASSERT_NE(hero, nullptr);
+    FightScene& scene = *battle();
+    const float x = hero->get_fight_sold()->getPositionX();
+    for (float dx : {30.0f, 60.0f}) {
+        ASSERT_TRUE(scene.spawn_enemy(*scene.get_enemy_sold_types().front(), hero->get_line()));
+        eng::Armature* body = scene.get_fight_sold_vector().back()->get_fight_sold();
+        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);
+        body->setPositionX(x + dx);
+    }
+    clearLog();
+    EXPECT_TRUE(stepUntil([this] { return logged("hero skill"); }, 3));
+}
+
+TEST_F(ScriptedPlayer, ItCallsAWornDownHeroHome)
+{
+    game::AutoPlayer player(3, [this](const std::string& line) { lines.push_back(line); });
+    FightSold* hero = untilTheHeroFights(player);
+    ASSERT_NE(hero, nullptr);
+    hero->set_hp(hero->get_hp_limit() / 5);
+    EXPECT_TRUE(stepUntil([this] { return logged("goes home"); }, 5));
+}
+
+} // namespace
