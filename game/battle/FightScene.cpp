@@ -457,6 +457,7 @@ void FightScene::start_clocks()
     schedule([this](float dt) { Jishiqi(dt); }, 1.0f, "Jishiqi");
     schedule([this](float dt) { fight_jishiqi(dt); }, 0.1f, "fight_jishiqi");
     schedule([this](float dt) { cd_jishiqi(dt); }, 0.1f, "cd_jishiqi");
+    schedule([this](float dt) { bdSkill_jishiqi(dt); }, 0.1f, "bdSkill_jishiqi");
 }
 
 void FightScene::stop_clocks()
