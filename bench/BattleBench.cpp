@@ -1,8 +1,10 @@
 // One battle frame with a crowded field: the per-frame step (unit positions,
-// bars, markers and the encounter scan) together with the 0.1 s combat and
-// card clocks, and a whole Director frame of the running battle (animations
-// and walks included). Units are spread over the four lanes, half of them
-// the player's, and held in place so the field stays the same size.
+// bars, markers and the encounter scan) together with the 0.1 s combat, card
+// and effect clocks, and a whole Director frame of the running battle
+// (animations and walks included). Units are spread over the four lanes, half
+// of them the player's, and held in place so the field stays the same size.
+// Every unit carries two effects that stay in force: a heal repeated every
+// second and an armour bonus for the whole run.
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -22,8 +24,22 @@ struct Field {
     std::string dir;
 };
 
+// The bench's effect pair, in force from the first ticks on.
+eng::RefPtr<SkillEffect> bench_effect(int kind, int duration, int interval, int value)
+{
+    auto e = SkillEffect::create(40 + kind, 1);
+    e->set_effect_type(kind);
+    e->set_bd_skill_param_zero(static_cast<float>(duration));
+    e->set_bd_skill_param_one(1000000);
+    e->set_bd_skill_param_two(std::to_string(interval));
+    e->set_bd_skill_param_three(std::to_string(value));
+    return e;
+}
+
 Field build(int units)
 {
+    const auto heal = bench_effect(1, 0, 1, 1);
+    const auto armour = bench_effect(3, 1, 100000, 10);
     eng::Director::resetInstance();
     Field field;
     std::string pattern = (std::filesystem::temp_directory_path() / "lanebattle-bench-XXXXXX").string();
@@ -51,6 +67,8 @@ Field build(int units)
             field.battle->spawn_enemy(enemy, lane);
         }
         FightSold& unit = *field.battle->get_fight_sold_vector().back();
+        unit.add_effect(*heal, 2, 0, 0, -1);
+        unit.add_effect(*armour, 2, 0, 0, -1);
         actions.removeAllActionsFromTarget(unit.get_fight_sold());
         // Player units on the left half, enemies on the right, a few of them within reach.
         const float x =
@@ -76,6 +94,7 @@ void BM_BattleStepAndClocks(benchmark::State& state)
         field.battle->update(1.0f / 60.0f);
         field.battle->fight_jishiqi(0.1f);
         field.battle->cd_jishiqi(0.1f);
+        field.battle->bdSkill_jishiqi(0.1f);
     }
     state.counters["units"] = static_cast<double>(field.battle->get_fight_sold_vector().size());
     state.counters["pairings"] = static_cast<double>(field.battle->get_fight_guanliqi_vector().size());

@@ -463,6 +463,7 @@ void FightScene::start_clocks()
     schedule([this](float dt) { cd_jishiqi(dt); }, 0.1f, "cd_jishiqi");
     schedule([this](float dt) { zn_enemy_jishiqi(dt); }, 0.1f, "zn_enemy_jishiqi");
     schedule([this](float dt) { FightTishi_jishiqi(dt); }, 10.0f, "FightTishi_jishiqi");
+    schedule([this](float dt) { bdSkill_jishiqi(dt); }, 0.1f, "bdSkill_jishiqi");
 }
 
 void FightScene::stop_clocks()

@@ -142,6 +142,7 @@ public:
     [[nodiscard]] SmartConfig* get_smart_config() const { return smart_config.get(); }
     [[nodiscard]] int get_wave_enemies_placed() const { return wave_enemies_placed; }
     [[nodiscard]] int get_commander_enemies_placed() const { return commander_enemies_placed; }
+
     // --- hints and pause
     // Index of the hint shown next; carries over from battle to battle.
     static int int_times;
@@ -176,6 +177,19 @@ public:
     [[nodiscard]] int hero_pairing() const;
     [[nodiscard]] int get_hero_dead_seconds() const { return hero_dead_seconds; }
     [[nodiscard]] int get_hero_go_home_percent() const { return hero_go_home_percent; }
+
+    // --- effects
+    // The effect clock (every 0.1 s): moves each living unit's own effects through their states.
+    void bdSkill_jishiqi(float dt);
+    // Applies (phase 0) or removes (phase 1) effect j of a unit; kind is the effect's kind.
+    void go_effect(int phase, int j, int kind, int unused, int unit);
+    // Starts (phase 0) or ends (phase 1) effect animation id on a unit: lasting (1) or one-shot (0).
+    void bd_xiaoguo_donhua(int id, int unit, int lasting, int phase);
+    // A one-shot effect animation removes itself once its "use" has played.
+    void animation_listener(eng::Armature* armature);
+    // The unit carries a stun that is in force.
+    [[nodiscard]] bool carries_stun(int unit) const;
+    [[nodiscard]] float get_buff_clock() const { return buff_clock; }
 
     // --- accessors
     // clang-format off
@@ -340,4 +354,14 @@ private:
     int hero_go_home_percent = 0;
     // The hero unit whose death was last handled: a death is handled once, whatever reports it.
     int hero_death_handled = -1;
+    // --- effects
+    bool effect_fires(const FightSold& unit, size_t j) const;
+    void activate_effect(FightSold& unit, size_t j);
+    void run_active_effect(int u, size_t j);
+    void change_walk_speed(int u, int old_speed, int new_speed);
+    void install_walk(int u, const eng::RefPtr<eng::Action>& walk);
+    void knock_back(int u, int distance);
+    void release_from_fights(int u);
+    // Which entry of a unit holds its "in force" flag (attack-limited and giver-bound effects).
+    std::map<int, size_t> in_force_entry;
 };

@@ -253,7 +253,9 @@ void FightScene::changeAnimation(int k, int)
     const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
     const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
-    if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1 || !attacker.get_fight_sold()) {
+    // A stunned unit starts no attack; its strike waits on the combat clock until the stun ends.
+    if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1 || !attacker.get_fight_sold() ||
+        carries_stun(pairing.get_player_i())) {
         return;
     }
     attacker.get_fight_sold()->getAnimation()->play(kAttack, -1, 0);
@@ -430,8 +432,10 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
         const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
         if (target.get_yes_dead_no() == 1 && attacker.get_yes_dead_no() == 0 && attacker.get_fight_sold()) {
             attacker.set_yes_xiangyu_no(0);
-            attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
-            re_or_stop(1, pairing.get_player_i());
+            if (!carries_stun(pairing.get_player_i())) {
+                attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+                re_or_stop(1, pairing.get_player_i());
+            }
         }
     } else if (movement == kDeath && type == eng::MovementEventType::Start) {
         if (valid) {
@@ -560,6 +564,9 @@ void FightScene::fighting_hp_fighted(int k)
         end_step();
         return;
     }
+    if (target.get_wudi() == 0) {
+        bd_xiaoguo_donhua(4, j, 0, 0); // one-shot: a flash for every strike it shrugs off
+    }
     int a = attacker.get_act();
     const eng::Vec2 pi = unit_position(i);
     const eng::Vec2 pj = unit_position(j);
@@ -615,10 +622,13 @@ void FightScene::fighting_hp_fighted(int k)
             pairing.set_next_the_time_to_fight(0, 0);
             pairing.set_is_over(true);
             attacker.set_yes_xiangyu_no(0);
-            if (attacker.get_fight_sold()) {
-                attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+            // A stunned attacker stays put; the end of its stun sends it on.
+            if (!carries_stun(i)) {
+                if (attacker.get_fight_sold()) {
+                    attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+                }
+                re_or_stop(1, i);
             }
-            re_or_stop(1, i);
         }
         end_step();
         return;

@@ -343,11 +343,7 @@ void FightScene::hero_go_home_daojishi(float)
                 continue;
             }
             partner.set_yes_xiangyu_no(0);
-            bool stunned = false;
-            for (size_t q = 0; q < partner.buff_count(); ++q) {
-                stunned = stunned || (partner.buff_at(q)->get_effect_type() == 8 && partner.state_at(q) == 1);
-            }
-            if (!stunned) {
+            if (!carries_stun(u)) {
                 walk_on(u);
             }
         }

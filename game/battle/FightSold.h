@@ -83,6 +83,9 @@ public:
     [[nodiscard]] float over_param_at(size_t k) const { return buff_over_param[k].asFloat(); }
     [[nodiscard]] int state_at(size_t k) const { return buff_chufa_state[k].asInt(); }
     [[nodiscard]] int trigger_at(size_t k) const { return buff_chufa_type[k].asInt(); }
+    [[nodiscard]] int count_at(size_t k) const { return buff_chufaing_cishuORshijian[k].asInt(); }
+    [[nodiscard]] float next_time_at(size_t k) const { return buff_chufaing_nextTime[k].asFloat(); }
+    [[nodiscard]] int giver_at(size_t k) const { return from_who_vector[k]; }
     // clang-format on
 
     // Appends one entry to each of the seven effect lists.

@@ -14,6 +14,8 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
+    [[nodiscard]] const Vec2& getEndPosition() const { return end_; }
+
 private:
     Vec2 start_;
     Vec2 end_;

@@ -435,7 +435,10 @@ TEST_F(HeroInBattle, TheWayHomeCountsDownAndTheHeroLeavesOnTheThirdTick)
             auto stun = SkillEffect::create(0, 1);
             stun->skillEffect_create();
             stun->set_effect_type(8);
-            e.add_effect(*stun, 2, 0, 1, -1);
+            stun->set_bd_skill_param_zero(1);
+            // In force and already applied, ending long after this test: the effect clock keeps it.
+            e.add_effect(*stun, 2, 100, 1, -1);
+            e.set_buff_chufaing_cishuORshijian(100000, 1, static_cast<int>(e.buff_count()) - 1);
             e.get_fight_sold()->getAnimation()->pause(); // what a stun does
         }
         const int theirs = pairing(e, h);

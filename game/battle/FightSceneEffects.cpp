@@ -1,0 +1,592 @@
+// Effects in battle: the effect clock that moves every unit's effect entries
+// through their states, what applying and removing each kind of effect does,
+// and the effect animations drawn over a unit.
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/actions/MoveTo.h"
+#include "engine/core/actions/RepeatForever.h"
+#include "engine/core/actions/Sequence.h"
+#include "engine/core/actions/Speed.h"
+#include "engine/core/actions/TintTo.h"
+#include "game/battle/FightScene.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Entry states.
+constexpr int kWaiting = 0;
+constexpr int kActive = 1;
+constexpr int kSpent = 2;
+constexpr int kReArm = 3;
+constexpr int kHeld = 4;
+
+constexpr int kStunKind = 8;
+
+// The walk inside a unit's move action: the move itself and the rate it runs at.
+struct Walk {
+    eng::MoveTo* move = nullptr;
+    float rate = 1;
+    bool wrapped = false;
+};
+
+Walk walk_of(eng::Action* action)
+{
+    Walk walk;
+    if (auto* speed = dynamic_cast<eng::Speed*>(action)) {
+        walk.rate = speed->getSpeed();
+        walk.wrapped = true;
+        walk.move = dynamic_cast<eng::MoveTo*>(speed->getInnerAction());
+    } else {
+        walk.move = dynamic_cast<eng::MoveTo*>(action);
+    }
+    return walk;
+}
+
+bool walk_finished(const eng::MoveTo& move)
+{
+    return move.getElapsed() >= move.getDuration();
+}
+
+// The lancers: their repeated effect is held while they fight.
+bool holds_while_fighting(const FightSold& unit)
+{
+    return unit.get_soldid() == 11 || unit.get_soldid() == 31;
+}
+
+} // namespace
+
+void FightScene::bdSkill_jishiqi(float)
+{
+    buff_clock = static_cast<float>(static_cast<double>(buff_clock) + 0.1);
+    for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
+        FightSold& unit = *fight_sold_vector[u];
+        if (unit.get_yes_dead_no() == 1) {
+            continue;
+        }
+        for (size_t j = 0; j < unit.buff_count(); ++j) {
+            const SkillEffect& e = *unit.buff_at(j);
+            if (e.get_will_hit_who() != 0) {
+                continue; // acts by being handed over
+            }
+            const int index = static_cast<int>(j);
+            switch (unit.state_at(j)) {
+            case kWaiting:
+                if (effect_fires(unit, j)) {
+                    activate_effect(unit, j);
+                }
+                break;
+            case kActive: run_active_effect(static_cast<int>(u), j); break;
+            case kReArm:
+                if (unit.get_yes_xiangyu_no() == 0) {
+                    unit.set_buff_over_param(0.0f, 1, index);
+                    unit.set_buff_chufaing_cishuORshijian(0, 1, index);
+                    unit.set_buff_chufaing_nextTime(0.0f, 1, index);
+                    unit.set_buff_chufa_state(kWaiting, 1, index);
+                }
+                break;
+            case kHeld:
+                if (unit.get_hit_times() > 1) {
+                    unit.set_buff_chufa_state(kSpent, 1, index);
+                    go_effect(1, index, e.get_effect_type(), 0, static_cast<int>(u));
+                }
+                break;
+            default: break;
+            }
+        }
+    }
+}
+
+bool FightScene::effect_fires(const FightSold& unit, size_t j) const
+{
+    const SkillEffect& e = *unit.buff_at(j);
+    const int c = static_cast<int>(e.get_bd_skill_param_four());
+    const int over = static_cast<int>(unit.over_param_at(j));
+    switch (unit.trigger_at(j)) {
+    case 1: return over == c;
+    case 2:
+    case 8: return true;
+    case 3:
+    case 9: return unit.get_xiangyu_cishu() == 1;
+    case 4: return unit.get_yes_arrived_there_no() == 1;
+    case 5: return unit.get_hp() < static_cast<int>(e.get_bd_skill_param_five());
+    case 7: return unit.get_hit_times() != 0 && over == c;
+    default: return false;
+    }
+}
+
+void FightScene::activate_effect(FightSold& unit, size_t j)
+{
+    const SkillEffect& e = *unit.buff_at(j);
+    const int index = static_cast<int>(j);
+    const int trigger = unit.trigger_at(j);
+    const float s = e.get_bd_skill_param_two();
+    switch (static_cast<int>(e.get_bd_skill_param_zero())) {
+    case 0:
+        unit.set_buff_chufaing_cishuORshijian(0, 1, index);
+        unit.set_buff_chufaing_nextTime(s + buff_clock, 1, index);
+        unit.set_buff_chufa_state(kActive, 1, index);
+        break;
+    case 1:
+        unit.set_buff_chufaing_cishuORshijian(static_cast<int>(s + buff_clock), 1, index);
+        unit.set_buff_over_param(99.0f, 1, index);
+        unit.set_buff_chufa_state(kActive, 1, index);
+        break;
+    case 2:
+        if (trigger == 7) {
+            unit.set_buff_chufaing_cishuORshijian(unit.get_hit_times() + static_cast<int>(e.get_bd_skill_param_one()),
+                                                  1, index);
+            unit.set_buff_chufa_state(kActive, 1, index);
+        }
+        break;
+    case 5:
+        if (trigger == 1 || trigger == 8) {
+            unit.set_buff_chufa_state(kActive, 1, index);
+        }
+        break;
+    default: break; // an inert effect keeps waiting
+    }
+}
+
+void FightScene::run_active_effect(int u, size_t j)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    const SkillEffect& e = *unit.buff_at(j);
+    const int index = static_cast<int>(j);
+    const int kind = e.get_effect_type();
+    const int trigger = unit.trigger_at(j);
+    const int count = unit.count_at(j);
+    const float s = e.get_bd_skill_param_two();
+    switch (static_cast<int>(e.get_bd_skill_param_zero())) {
+    case 0: {
+        const int times = static_cast<int>(e.get_bd_skill_param_one());
+        const bool held = holds_while_fighting(unit);
+        if ((count == 0 || count < times) && held && unit.get_yes_xiangyu_no() != 0) {
+            unit.set_buff_chufa_state(kHeld, 1, index);
+        } else if (count == 0) {
+            go_effect(0, index, kind, 0, u);
+            unit.set_buff_chufaing_cishuORshijian(1, 1, index);
+            unit.set_buff_chufaing_nextTime(s + buff_clock, 1, index);
+        } else if (count < times) {
+            // Due within this tick, or overdue: float steps can carry the clock from just over 0.1
+            // before the repetition to exactly on it, and a window open only above 0 would then
+            // never see it again.
+            const double d = static_cast<double>(unit.next_time_at(j)) - static_cast<double>(buff_clock);
+            if (d < 0.1) {
+                go_effect(0, index, kind, 0, u);
+                unit.set_buff_chufaing_cishuORshijian(count + 1, 1, index);
+                unit.set_buff_chufaing_nextTime(s + buff_clock, 1, index);
+            }
+        } else {
+            unit.set_buff_chufa_state(trigger == 7 ? kReArm : held ? kHeld : kSpent, 1, index);
+        }
+        break;
+    }
+    case 1:
+        if (static_cast<int>(unit.over_param_at(j)) != 100) {
+            go_effect(0, index, kind, 0, u);
+            unit.set_buff_over_param(100.0f, 1, index);
+        }
+        if (buff_clock > static_cast<float>(count)) {
+            go_effect(1, index, kind, 0, u);
+            unit.set_buff_chufa_state(trigger == 7 ? kReArm : kSpent, 1, index);
+        }
+        break;
+    case 2: {
+        if (!unit.get_is_shengxiao_buff()) {
+            unit.set_is_shengxiao_buff(true);
+            in_force_entry[u] = j;
+            go_effect(0, index, kind, 0, u);
+        }
+        // At or past the total: two strikes can land within one tick.
+        if (unit.get_hit_times() >= count) {
+            const auto holder = in_force_entry.find(u);
+            // Only the entry that was applied takes its change back and frees the flag.
+            if (holder != in_force_entry.end() && holder->second == j) {
+                go_effect(1, index, kind, 0, u);
+                unit.set_is_shengxiao_buff(false);
+                in_force_entry.erase(holder);
+            }
+            unit.set_buff_chufa_state(kWaiting, 1, index);
+        }
+        break;
+    }
+    case 5: {
+        const int g = unit.giver_at(j);
+        // Without a giver (the unit's own skill) the effect stays for the unit's life.
+        const bool has_giver = g >= 0 && static_cast<size_t>(g) < fight_sold_vector.size();
+        const bool giver_dead = has_giver && fight_sold_vector[static_cast<size_t>(g)]->get_yes_dead_no() == 1;
+        if (!unit.get_is_shengxiao_buff() && !giver_dead) {
+            unit.set_is_shengxiao_buff(true);
+            in_force_entry[u] = j;
+            go_effect(0, index, kind, 0, u);
+        }
+        if (giver_dead) {
+            const auto holder = in_force_entry.find(u);
+            if (holder != in_force_entry.end() && holder->second == j) {
+                go_effect(1, index, kind, 0, u);
+                unit.set_is_shengxiao_buff(false);
+                in_force_entry.erase(holder);
+            }
+            unit.set_buff_chufa_state(kSpent, 1, index);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+bool FightScene::carries_stun(int u) const
+{
+    if (u < 0 || static_cast<size_t>(u) >= fight_sold_vector.size()) {
+        return false;
+    }
+    const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    for (size_t j = 0; j < unit.buff_count(); ++j) {
+        const SkillEffect& e = *unit.buff_at(j);
+        if (e.get_effect_type() == kStunKind && e.get_will_hit_who() == 0 && unit.state_at(j) == kActive) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FightScene::go_effect(int phase, int j, int kind, int, int u)
+{
+    if (u < 0 || static_cast<size_t>(u) >= fight_sold_vector.size()) {
+        return;
+    }
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    if (j < 0 || static_cast<size_t>(j) >= unit.buff_count() || unit.get_yes_dead_no() == 1 ||
+        (phase != 0 && phase != 1)) {
+        return;
+    }
+    SkillEffect& e = *unit.buff_at(static_cast<size_t>(j));
+    const int v = static_cast<int>(e.get_bd_skll_param_three());
+    const int a = e.get_armid();
+    const bool apply = phase == 0;
+    switch (kind) {
+    case 1: {
+        const int limit = unit.get_hp_limit();
+        const int now = unit.get_hp() + v;
+        if (now > limit) {
+            unit.set_hp(limit);
+            set_bar_percent(unit, 100);
+        } else if (now >= 1 && limit > 0) {
+            // A drain never takes the last point: health 0 without a death would leave a unit nobody can fight.
+            unit.set_hp(now);
+            set_bar_percent(unit, now * 100 / limit);
+        }
+        if (v != 0) {
+            bd_xiaoguo_donhua(a, u, 0, phase);
+        }
+        break;
+    }
+    case 2: {
+        if (apply) {
+            int act = unit.get_act() + v;
+            unit.set_act(act < 0 ? 10 : act);
+            const int count = unit.count_at(static_cast<size_t>(j));
+            if (!holds_while_fighting(unit) || count == 0) {
+                bd_xiaoguo_donhua(a, u, 1, 0);
+            }
+        } else {
+            const int n =
+                static_cast<int>(e.get_bd_skill_param_zero()) == 0 ? unit.count_at(static_cast<size_t>(j)) : 1;
+            const int act = unit.get_act() - n * v;
+            unit.set_act(act < 0 ? 10 : act);
+            bd_xiaoguo_donhua(a, u, 1, 1);
+        }
+        break;
+    }
+    case 3: {
+        if (apply) {
+            const int before = unit.get_hj();
+            if (before + v < 0) {
+                unit.set_hj(0);
+                // Removing it later gives back exactly what it took.
+                e.set_bd_skill_param_three(std::to_string(-before));
+            } else {
+                unit.set_hj(before + v);
+            }
+            if (v != 0) {
+                bd_xiaoguo_donhua(a, u, 1, 0);
+            }
+        } else {
+            unit.set_hj(std::max(unit.get_hj() - v, 0));
+            bd_xiaoguo_donhua(a, u, 1, 1);
+        }
+        break;
+    }
+    case 4: {
+        const float whole = static_cast<float>(static_cast<int>(unit.get_act_jiange()));
+        const float interval = apply ? whole + static_cast<float>(v) : whole - static_cast<float>(v);
+        unit.set_act_jiange(interval < 0 ? 10.0f : interval);
+        bd_xiaoguo_donhua(a, u, 1, phase);
+        break;
+    }
+    case 5: {
+        const int old_speed = unit.get_speed();
+        int now = apply ? old_speed + v : old_speed - v;
+        if (now < 0) {
+            now = 0;
+            if (apply) {
+                // Like armour: a slow that stops the unit takes only what it had, so removing it gives that back.
+                e.set_bd_skill_param_three(std::to_string(-old_speed));
+            }
+        }
+        unit.set_speed(now);
+        change_walk_speed(u, old_speed, now);
+        bd_xiaoguo_donhua(a, u, 1, phase);
+        break;
+    }
+    case 6: knock_back(u, v); break;
+    case 7: unit.set_wudi(apply ? 0 : 1); break;
+    case kStunKind: {
+        eng::Armature* body = unit.get_fight_sold();
+        if (apply) {
+            if (body) {
+                body->getAnimation()->pause();
+            }
+            bd_xiaoguo_donhua(a, u, 1, 0);
+            re_or_stop(0, u, 0);
+            break;
+        }
+        // Another stun still in force keeps the unit where it is.
+        for (size_t other = 0; other < unit.buff_count(); ++other) {
+            if (other != static_cast<size_t>(j) && unit.buff_at(other)->get_effect_type() == kStunKind &&
+                unit.state_at(other) == kActive) {
+                return;
+            }
+        }
+        if (body) {
+            body->getAnimation()->resume();
+        }
+        bd_xiaoguo_donhua(a, u, 1, 1);
+        // A unit striking the wall stands there; one whose strike lost its target walks on.
+        if (body && unit.get_yes_xiangyu_no() == 0 && !unit.get_is_hitWall()) {
+            if (body->getAnimation()->getCurrentMovementID() != kWalk) {
+                body->getAnimation()->play(kWalk, -1, 1);
+            }
+            re_or_stop(1, u, 0);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void FightScene::install_walk(int u, const eng::RefPtr<eng::Action>& walk)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body || !walk) {
+        return;
+    }
+    eng::RefPtr<eng::Action> old(unit.get_move_actions());
+    walk->setTag(old ? old->getTag() : unit.get_fight_tag());
+    // Added before the old one stops, so it joins the body's actions paused if the unit stands.
+    body->runAction(walk);
+    if (old) {
+        body->stopAction(old.get());
+    }
+    unit.set_move_actions(walk.get());
+}
+
+void FightScene::change_walk_speed(int u, int old_speed, int new_speed)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Action* current = unit.get_move_actions();
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body || !current || old_speed == new_speed) {
+        return;
+    }
+    const Walk walk = walk_of(current);
+    if (!walk.move) {
+        return;
+    }
+    const eng::Vec2 goal = walk.move->getEndPosition();
+    if (old_speed > 0) {
+        if (!current->getTarget()) {
+            return; // it has arrived, or its walk was taken away
+        }
+        const float left = walk.move->getDuration() - walk.move->getElapsed();
+        if (left <= 0) {
+            return;
+        }
+        const float rate = walk.rate * static_cast<float>(new_speed) / static_cast<float>(old_speed);
+        install_walk(u, eng::Speed::create(eng::MoveTo::create(left, goal), rate));
+        return;
+    }
+    // It stood still, so there is no rate to scale: it walks on towards its goal at the new speed.
+    if (!current->getTarget() && !walk_finished(*walk.move)) {
+        return;
+    }
+    const float distance = body->getPosition().distance(goal);
+    if (distance <= 0) {
+        return;
+    }
+    install_walk(u, eng::Speed::create(eng::MoveTo::create(distance / static_cast<float>(new_speed), goal), 1.0f));
+}
+
+void FightScene::knock_back(int u, int distance)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body) {
+        return;
+    }
+    const eng::Vec2 from = body->getPosition();
+    const eng::Vec2 to(
+        unit.get_type() == 0 ? from.x - static_cast<float>(distance) : from.x + static_cast<float>(distance), from.y);
+    eng::Action* current = unit.get_move_actions();
+    const Walk walk = walk_of(current);
+    // The walk goes on from the new place at the pace it had: a move runs from where it started.
+    if (walk.move && (current->getTarget() || walk_finished(*walk.move))) {
+        const eng::Vec2 goal = walk.move->getEndPosition();
+        const float left = walk.move->getDuration() - walk.move->getElapsed();
+        const float ahead = from.distance(goal);
+        const float pace = left > 0 && ahead > 0 ? ahead / left : static_cast<float>(unit.get_speed());
+        body->setPosition(to);
+        const float way = to.distance(goal);
+        if (pace > 0 && way > 0) {
+            auto move = eng::MoveTo::create(way / pace, goal);
+            install_walk(u, walk.wrapped ? eng::RefPtr<eng::Action>(eng::Speed::create(move, walk.rate))
+                                         : eng::RefPtr<eng::Action>(move));
+        }
+    } else {
+        body->setPosition(to);
+    }
+    release_from_fights(u);
+    if (carries_stun(u)) {
+        re_or_stop(0, u, 0);
+    }
+}
+
+void FightScene::release_from_fights(int u)
+{
+    for (const auto& held : fight_guanliqi_vector) {
+        FightGuanLiQi& pairing = *held;
+        if (pairing.get_is_over() || (pairing.get_player_i() != u && pairing.get_enemy_j() != u)) {
+            continue;
+        }
+        pairing.set_is_over(true);
+        for (const int m : {pairing.get_player_i(), pairing.get_enemy_j()}) {
+            FightSold& member = *fight_sold_vector[static_cast<size_t>(m)];
+            if (member.get_sold_type() == 3 || member.get_yes_dead_no() == 1) {
+                continue;
+            }
+            member.set_yes_xiangyu_no(0);
+            if (pairing.get_who_act_who() == FightGuanLiQi::kWall && m == pairing.get_player_i()) {
+                member.set_is_hitWall(false); // it walks back to the wall and meets it again
+            }
+            if (carries_stun(m)) {
+                continue;
+            }
+            if (eng::Armature* body = member.get_fight_sold()) {
+                body->getAnimation()->play(kWalk, -1, 1);
+            }
+            re_or_stop(1, m, 0);
+        }
+    }
+}
+
+void FightScene::bd_xiaoguo_donhua(int id, int u, int lasting, int phase)
+{
+    if (id == -1 || u < 0 || static_cast<size_t>(u) >= fight_sold_vector.size()) {
+        return;
+    }
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body) {
+        return;
+    }
+    if (id == 50) {
+        // Flaming projectiles while it lasts; swapping back ends it.
+        const std::string other = unit.get_bd_sold_tool_path();
+        if (!other.empty()) {
+            unit.set_bd_sold_tool_path(unit.get_sold_tool_path());
+            unit.set_sold_tool_path(other);
+        }
+        return;
+    }
+    if (id == 51 || id == 52) {
+        body->stopActionByTag(id);
+        if (phase == 0) {
+            const eng::Color3B colour = id == 51 ? eng::Color3B{255, 0, 0} : eng::Color3B{0, 0, 255};
+            auto pulse = eng::RepeatForever::create(eng::Sequence::create(
+                eng::TintTo::create(1.0f, colour), eng::TintTo::create(1.0f, eng::Color3B::white())));
+            pulse->setTag(id);
+            body->runAction(pulse);
+        } else {
+            body->setColor(eng::Color3B::white());
+        }
+        return;
+    }
+    const std::string name = "bd" + std::to_string(id);
+    if (phase != 0) {
+        // Only the effect's own lasting animation goes: another effect may have put its own there since.
+        eng::Armature* shown = unit.get_bd_armature();
+        if (lasting == 1 && shown && shown->getArmatureName() == name) {
+            shown->removeFromParent();
+            unit.set_bd_armature(nullptr);
+        }
+        return;
+    }
+    int loop = -1;
+    bool known = true;
+    bool mirrored = false;
+    switch (id) {
+    case 1:
+    case 2:
+    case 3: break;
+    case 4:
+        mirrored = true;
+        loop = 0;
+        break;
+    case 7: loop = 0; break;
+    case 10:
+    case 14: loop = 1; break;
+    default: known = false; break;
+    }
+    if (!known) {
+        return; // no animation of that number
+    }
+    auto shown = make_armature("bd/" + name + ".ExportJson", name);
+    if (!shown) {
+        eng::log("FightScene: effect animation %s cannot be built", name.c_str());
+        return;
+    }
+    if (mirrored) {
+        shown->setScaleX(-1);
+        // Mirrored about its left edge: shifted by its width it covers the unit as the others do.
+        shown->setPositionX(shown->getContentSize().width);
+    }
+    shown->getAnimation()->play("use", -1, loop);
+    if (lasting == 1) {
+        // One lasting animation at a time: the newest replaces the one shown, which would otherwise stay forever.
+        if (eng::Armature* before = unit.get_bd_armature()) {
+            before->removeFromParent();
+        }
+        unit.set_bd_armature(shown.get());
+    } else {
+        animation_listener(shown.get());
+    }
+    body->addChild(shown, 10);
+}
+
+void FightScene::animation_listener(eng::Armature* armature)
+{
+    if (!armature) {
+        return;
+    }
+    armature->getAnimation()->setMovementEventCallback(
+        [](eng::Armature* shown, eng::MovementEventType type, const std::string& movement) {
+            // A movement played once ends with Complete, a looping one with LoopComplete.
+            if (movement == "use" &&
+                (type == eng::MovementEventType::LoopComplete || type == eng::MovementEventType::Complete)) {
+                shown->removeFromParent();
+            }
+        });
+}
