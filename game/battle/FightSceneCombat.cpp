@@ -218,6 +218,7 @@ void FightScene::re_or_stop(int op, int u, int idle)
 
 void FightScene::fight_jishiqi(float)
 {
+    const double previous_time = fight_time;
     fight_time = static_cast<float>(static_cast<double>(fight_time) + 0.1);
     for (size_t k = 0; k < fight_guanliqi_vector.size(); ++k) {
         FightGuanLiQi& pairing = *fight_guanliqi_vector[k];
@@ -231,9 +232,14 @@ void FightScene::fight_jishiqi(float)
         } else if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1) {
             fighting_hp_fighted(static_cast<int>(k));
         } else {
-            const double d =
-                static_cast<double>(pairing.get_next_the_time_to_fight()) - static_cast<double>(fight_time);
-            if (0 < d && d < 0.1) {
+            const double next = pairing.get_next_the_time_to_fight();
+            const double d = next - static_cast<double>(fight_time);
+            // The strike is due in the tick that brings it within 0.1 s. The float clock
+            // can step from just over 0.1 ahead to exactly on time; such a tick counts too,
+            // or the pairing would never strike again and hold both units for good.
+            const bool due = 0 < d && d < 0.1;
+            const bool due_on_the_dot = d <= 0 && d > -0.05 && next - previous_time >= 0.1;
+            if (due || due_on_the_dot) {
                 eng::Armature* body = attacker.get_fight_sold();
                 if (attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused())) {
                     pairing.set_next_the_time_to_fight(0.1f, 1);

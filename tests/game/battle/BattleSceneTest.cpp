@@ -357,6 +357,53 @@ TEST_F(BattleScene, AStrikeTakesArmourIntoAccountAndSparesTheInvincible)
     EXPECT_FALSE(enemy.get_hp_jdt()->isVisible());
 }
 
+// The float combat clock can step from just over 0.1 before a strike to exactly
+// on it; that tick must still start the strike, or the pairing holds both units for good.
+TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
+{
+    FightScene* scene = startBattle(1, 2, {0, 1});
+    stepSeconds(2.3);
+    deploy(1, {400, 300});
+    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+    FightSold& soldier = unit(2);
+    FightSold& enemy = unit(3);
+    freeze(soldier, 1000);
+    freeze(enemy, 1040);
+    scene->xiangyu();
+    FightGuanLiQi& pairing =
+        *scene->get_fight_guanliqi_vector()[static_cast<size_t>(soldier.get_locked_who()[0].asInt())];
+    enemy.set_hp(1000000);
+
+    // Find a clock value whose next tick lands a full 0.1 or more later.
+    int ticks = 0;
+    for (; ticks < 5000; ++ticks) {
+        const float now = scene->get_fight_time();
+        const float next = static_cast<float>(static_cast<double>(now) + 0.1);
+        if (static_cast<double>(next) - static_cast<double>(now) >= 0.1) {
+            break;
+        }
+        pairing.set_next_the_time_to_fight(0, 0);
+        scene->fight_jishiqi(0.1f);
+    }
+    ASSERT_LT(ticks, 5000) << "no such clock step found";
+    const float on_time = static_cast<float>(static_cast<double>(scene->get_fight_time()) + 0.1);
+    pairing.set_next_the_time_to_fight(0, 0);
+    pairing.set_next_the_time_to_fight(on_time, 1);
+    soldier.get_fight_sold()->getAnimation()->play(FightScene::kIdle, -1, 1);
+    scene->fight_jishiqi(0.1f);
+    ASSERT_FLOAT_EQ(scene->get_fight_time(), on_time);
+    EXPECT_EQ(soldier.get_fight_sold()->getAnimation()->getCurrentMovementID(), FightScene::kAttack);
+
+    // A paused pairing (next strike 0) stays paused, and a strike long overdue is not replayed.
+    for (const float next : {0.0f, on_time - 1.0f}) {
+        pairing.set_next_the_time_to_fight(0, 0);
+        pairing.set_next_the_time_to_fight(next, 1);
+        soldier.get_fight_sold()->getAnimation()->play(FightScene::kIdle, -1, 1);
+        scene->fight_jishiqi(0.1f);
+        EXPECT_EQ(soldier.get_fight_sold()->getAnimation()->getCurrentMovementID(), FightScene::kIdle) << next;
+    }
+}
+
 TEST_F(BattleScene, AChargeAddsItsValueForEveryStepOfDistance)
 {
     FightScene* scene = startBattle(1, 2, {0, 1});
