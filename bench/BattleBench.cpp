@@ -1,6 +1,8 @@
 // One battle frame with a crowded field: the per-frame step (unit positions,
 // bars, markers and the encounter scan) together with the 0.1 s combat, card
-// and effect clocks, and a whole Director frame of the running battle
+// and effect clocks and the enemy commander's tick (its census and rules; the
+// level is one where it places nothing, so the field keeps its size), and a
+// whole Director frame of the running battle
 // (animations and walks included). Units are spread over the four lanes, half
 // of them the player's, and held in place so the field stays the same size.
 // Every unit carries two effects that stay in force: a heal repeated every
@@ -95,6 +97,7 @@ void BM_BattleStepAndClocks(benchmark::State& state)
         field.battle->fight_jishiqi(0.1f);
         field.battle->cd_jishiqi(0.1f);
         field.battle->bdSkill_jishiqi(0.1f);
+        field.battle->zn_enemy_jishiqi(0.1f);
     }
     state.counters["units"] = static_cast<double>(field.battle->get_fight_sold_vector().size());
     state.counters["pairings"] = static_cast<double>(field.battle->get_fight_guanliqi_vector().size());
