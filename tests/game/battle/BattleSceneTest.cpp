@@ -40,6 +40,19 @@ protected:
 
     FightSold& unit(size_t index) const { return *battle()->get_fight_sold_vector()[index]; }
 
+    // A player soldier (unit 2) and an enemy (unit 3) held 40 px apart on lane 2
+    // and engaged; the soldier's pairing.
+    int engagedPair(FightScene* scene)
+    {
+        stepSeconds(2.3);
+        deploy(1, {400, 300});
+        EXPECT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+        freeze(unit(2), 1000);
+        freeze(unit(3), 1040);
+        scene->xiangyu();
+        return unit(2).get_locked_who().empty() ? -1 : unit(2).get_locked_who()[0].asInt();
+    }
+
     // Holds a unit where it is: its walk no longer moves it.
     void freeze(FightSold& u, float x) const
     {
@@ -323,19 +336,12 @@ TEST_F(BattleScene, AnUnknownUnitInTheLoadoutIsNamedAndNeverPlaced)
 TEST_F(BattleScene, AStrikeTakesArmourIntoAccountAndSparesTheInvincible)
 {
     FightScene* scene = startBattle(1, 2, {0, 1});
-    stepSeconds(2.3);
-    deploy(1, {400, 300});
-    const Sold* enemyType = scene->get_enemy_sold_types().front().get();
-    ASSERT_TRUE(scene->spawn_enemy(*enemyType, 2));
+    const int k = engagedPair(scene);
     FightSold& soldier = unit(2);
     FightSold& enemy = unit(3);
-    freeze(soldier, 1000);
-    freeze(enemy, 1040);
-    scene->xiangyu();
     ASSERT_EQ(soldier.get_yes_xiangyu_no(), 1);
     ASSERT_EQ(enemy.get_yes_xiangyu_no(), 1);
     ASSERT_EQ(scene->get_fight_guanliqi_vector().size(), 2u);
-    const int k = soldier.get_locked_who()[0].asInt();
 
     const struct {
         int armour, wudi, expected;
@@ -362,17 +368,11 @@ TEST_F(BattleScene, AStrikeTakesArmourIntoAccountAndSparesTheInvincible)
 TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
 {
     FightScene* scene = startBattle(1, 2, {0, 1});
-    stepSeconds(2.3);
-    deploy(1, {400, 300});
-    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+    const int k = engagedPair(scene);
+    ASSERT_GE(k, 0);
     FightSold& soldier = unit(2);
-    FightSold& enemy = unit(3);
-    freeze(soldier, 1000);
-    freeze(enemy, 1040);
-    scene->xiangyu();
-    FightGuanLiQi& pairing =
-        *scene->get_fight_guanliqi_vector()[static_cast<size_t>(soldier.get_locked_who()[0].asInt())];
-    enemy.set_hp(1000000);
+    FightGuanLiQi& pairing = *scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)];
+    unit(3).set_hp(1000000);
 
     // Find a clock value whose next tick lands a full 0.1 or more later.
     int ticks = 0;
@@ -407,15 +407,9 @@ TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
 TEST_F(BattleScene, AChargeAddsItsValueForEveryStepOfDistance)
 {
     FightScene* scene = startBattle(1, 2, {0, 1});
-    stepSeconds(2.3);
-    deploy(1, {400, 300});
-    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+    const int k = engagedPair(scene);
     FightSold& soldier = unit(2);
     FightSold& enemy = unit(3);
-    freeze(soldier, 1000);
-    freeze(enemy, 1040);
-    scene->xiangyu();
-    const int k = soldier.get_locked_who()[0].asInt();
     auto charge = SkillEffect::create(15, 1);
     charge->skillEffect_create(); // +10 for every 100 px
     soldier.add_effect(*charge, 2, 0, 1, -1);
