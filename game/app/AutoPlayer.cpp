@@ -553,6 +553,49 @@ bool AutoPlayer::send_soldier(FightScene& battle, int lane, bool hurry)
     return true;
 }
 
+void AutoPlayer::follow_the_front(const FightScene& battle)
+{
+    eng::ScrollView* field = battle.get_maplayer_1();
+    if (!field) {
+        return;
+    }
+    float focus = -1;
+    if (const FightSold* hero = battle.living_hero()) {
+        focus = hero->get_fight_sold()->getPositionX();
+    } else {
+        for (const auto& unit : battle.get_fight_sold_vector()) {
+            if (unit->get_type() == 0 && unit->get_sold_type() == 0 && unit->get_yes_dead_no() == 0 &&
+                unit->get_fight_sold()) {
+                focus = std::max(focus, unit->get_fight_sold()->getPositionX());
+            }
+        }
+    }
+    if (focus < 0) {
+        return;
+    }
+    const float shown = field->getInnerContainerPosition().x;
+    const float on_screen = focus + shown;
+    if (on_screen > 400 && on_screen < 880) {
+        return;
+    }
+    const float wanted = std::clamp(640 - focus, std::min(0.0f, 1280 - map_width), 0.0f);
+    const float by = std::clamp(wanted - shown, -1000.0f, 1000.0f);
+    if (std::fabs(by) < 80) {
+        return;
+    }
+    // Across the open field between the lanes, and held still before letting go so the map does not fly on.
+    const eng::Vec2 from{640 - by / 2, 400};
+    const eng::Vec2 to{640 + by / 2, 400};
+    touches.push_back({Touch::Kind::Down, from});
+    for (int i = 1; i <= 6; ++i) {
+        touches.push_back({Touch::Kind::Move, eng::Vec2::lerp(from, to, static_cast<float>(i) / 6.0f)});
+    }
+    for (int i = 0; i < 8; ++i) {
+        touches.push_back({Touch::Kind::Move, to});
+    }
+    touches.push_back({Touch::Kind::Up, to});
+}
+
 void AutoPlayer::play_battle(FightScene& battle)
 {
     if (battle.get_fight_second() > kStalledSeconds) {
@@ -565,6 +608,9 @@ void AutoPlayer::play_battle(FightScene& battle)
     wait_frames = kDecisionFrames;
     map_width = battle.get_map_width();
     look_at_lanes(battle);
+    if (machines >= kMachines) {
+        follow_the_front(battle); // the machines are placed by screen position, on the field as it opens
+    }
     if (command_hero(battle)) {
         return;
     }

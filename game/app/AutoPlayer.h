@@ -82,6 +82,9 @@ private:
     [[nodiscard]] bool urgent(int lane) const;
     [[nodiscard]] int choose_push_lane(const FightScene& battle) const;
     void drag_card(const FightScene& battle, size_t card, eng::Vec2 to);
+    // Drags the battlefield so that the hero, or else the player's foremost soldier,
+    // is in the middle of the screen, as a player follows the fight.
+    void follow_the_front(const FightScene& battle);
 
     int wanted;
     int played = 0;
