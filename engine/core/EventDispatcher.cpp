@@ -1,6 +1,7 @@
 #include "engine/core/EventDispatcher.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
@@ -337,6 +338,10 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key)
 void EventDispatcher::dispatchKeyReleased(KeyCode key)
 {
     if (!enabled_) {
+        return;
+    }
+    // The top-most screen's Back handler takes the key before anyone else hears it.
+    if (key == KeyCode::Back && Director::getInstance().getBackHandlers().handle()) {
         return;
     }
     auto all = [](const EventListener&) { return true; };

@@ -23,6 +23,10 @@ enum class KeyCode : int {
     Right = 27,
     Up = 28,
     Down = 29,
+    Digit1 = 78,
+    Digit2 = 79,
+    Digit3 = 80,
+    F11 = 57,
     Other = 1000,
 };
 

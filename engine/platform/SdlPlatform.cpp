@@ -33,6 +33,13 @@ KeyCode keyFromSdl(SDL_Keycode key)
     case SDLK_RIGHT: return KeyCode::Right;
     case SDLK_UP: return KeyCode::Up;
     case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_1:
+    case SDLK_KP_1: return KeyCode::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2: return KeyCode::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3: return KeyCode::Digit3;
+    case SDLK_F11: return KeyCode::F11;
     default: return KeyCode::Other;
     }
 }

@@ -15,7 +15,9 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/TextTishi.h"
+#include "game/battle/BattleHud.h"
 #include "game/battle/BattleJson.h"
+#include "game/battle/BattleSpeed.h"
 #include "game/battle/LayerLose.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/MySelfFunction.h"
@@ -69,6 +71,9 @@ FightScene::~FightScene()
     // Joins the writer after its last write, so no gold change is lost.
     gold_writer.reset();
     if (eng::Director::hasInstance()) {
+        if (clocks_running) {
+            BattleSpeed::apply(1);
+        }
         eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     }
 }
@@ -293,6 +298,9 @@ void FightScene::createUI()
         }
         fight_ui->setTouchEnabled(false);
         ui1_layer->addChild(fight_ui);
+        if (auto battle_hud = BattleHud::create(this)) {
+            ui1_layer->addChild(battle_hud, 5);
+        }
     } else {
         eng::log("FightScene: ui/FightMain.json cannot be loaded; the battle runs without its HUD");
     }
@@ -464,10 +472,14 @@ void FightScene::start_clocks()
     schedule([this](float dt) { zn_enemy_jishiqi(dt); }, 0.1f, "zn_enemy_jishiqi");
     schedule([this](float dt) { FightTishi_jishiqi(dt); }, 10.0f, "FightTishi_jishiqi");
     schedule([this](float dt) { bdSkill_jishiqi(dt); }, 0.1f, "bdSkill_jishiqi");
+    BattleSpeed::apply(BattleSpeed::stored());
 }
 
 void FightScene::stop_clocks()
 {
+    if (clocks_running) {
+        BattleSpeed::apply(1);
+    }
     clocks_running = false;
     unscheduleUpdate();
     unscheduleAllCallbacks();
@@ -635,6 +647,16 @@ void FightScene::over_over()
         if (auto* widget = hud<eng::Widget>(name)) {
             widget->setVisible(false);
         }
+    }
+    // A decided battle has no more hints to give, and no speed or mini-map to work.
+    for (const char* name : {"Label_fight_tishi", "img_tishi_bg"}) {
+        if (auto* widget = hud<eng::Widget>(name)) {
+            widget->stopAllActions();
+            widget->setVisible(false);
+        }
+    }
+    if (auto* battle_hud = ui1_layer ? dynamic_cast<BattleHud*>(ui1_layer->getChildByName("battle_hud")) : nullptr) {
+        battle_hud->battle_decided();
     }
     // The settlement adds rewards to the gold column: every gold write of the battle lands first.
     drain_gold_writes();

@@ -824,7 +824,7 @@ def hud_pictures(ctx):
     round_button(ctx, "ui/fight/btn_run", 72, home_mark, disabled=True)
     # over the hero's skill while it cannot be used, and the hero's mark while it fights
     cover = Pic(84, 84)
-    cover.add(rect(2, 2, 80, 79, "#0a0604", sw=0, r=14, opacity=0.6), lock(42, 46, 1.15))
+    cover.add(rect(2, 2, 80, 79, "#0a0604", sw=0, r=14, opacity=0.6))  # the HUD counts the seconds over it
     render(ctx, "ui/fight/skill_cover.png", cover)
     mark = Pic(HERO_CARD, HERO_CARD)
     mark.add(rect(2, 2, HERO_CARD - 4, HERO_CARD - 5, "#0a0604", sw=0, r=12, opacity=0.45))
