@@ -1,5 +1,6 @@
 #include "game/app/MainCityScreen.h"
 
+#include "engine/core/BackHandlers.h"
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -107,16 +108,12 @@ void MainCityScreen::create_ui()
         wire_button("btn_buyhuoli", [this] { can_open_shop("rmbPreOneHuoli"); });
     }
 
-    auto keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode key) {
-        // Every release adds a dialog, even over one already shown.
-        if (key == eng::KeyCode::Back) {
-            if (auto dialog = LayerGameOut::create()) {
-                addChild(dialog);
-            }
+    // Back asks to quit when nothing is open above; the open dialog's own Back closes it again.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+        if (auto dialog = LayerGameOut::create()) {
+            addChild(dialog);
         }
-    };
-    eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    });
 }
 
 void MainCityScreen::wire_button(const char* name, std::function<void()> handler, bool also_on_cancel)

@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/MoveTo.h"
@@ -85,6 +86,14 @@ bool FightScene::init()
     }
     eng::log("in init");
     gold_writer = std::make_unique<GoldWriter>(db_path());
+    // Before the loadout exists, so that the loadout's own Back comes first while it is open.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+        if (is_win_lose) {
+            leave_to_city();
+        } else if (clocks_running && level_number() != 1 && !eng::Director::getInstance().isPaused()) {
+            pause_game(nullptr, eng::Widget::TouchEventType::Ended);
+        }
+    });
     readGuankaJson();
     get_data_from_FightPeiZhiLayer();
     createUI();

@@ -1,5 +1,6 @@
 #include "game/battle/LayerPause.h"
 
+#include "engine/core/BackHandlers.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -70,6 +71,8 @@ bool LayerPause::init()
         }
     }
     addChild(layout);
+    // Back goes on with the battle, as the continue button does.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] { listen_continue_button(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "game/net/LayerLoginAgain.h"
 
+#include "engine/core/BackHandlers.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
@@ -43,6 +44,8 @@ bool LayerLoginAgain::init()
         addChild(mask);
     }
     addChild(layout);
+    // The dialog's one way on is its button; Back takes it too.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] { ok_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

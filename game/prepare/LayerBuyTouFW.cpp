@@ -1,5 +1,6 @@
 #include "game/prepare/LayerBuyTouFW.h"
 
+#include "engine/core/BackHandlers.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
@@ -65,6 +66,7 @@ bool LayerBuyTouFW::init()
         return false;
     }
     get_data_from_peizhiLayer();
+    eng::Director::getInstance().getBackHandlers().add(this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

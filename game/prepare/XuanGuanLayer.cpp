@@ -1,5 +1,6 @@
 #include "game/prepare/XuanGuanLayer.h"
 
+#include "engine/core/BackHandlers.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
@@ -92,6 +93,7 @@ bool XuanGuanLayer::init()
         return false;
     }
     createLayer();
+    eng::Director::getInstance().getBackHandlers().add(this, [this] { close_xuanguan(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -357,5 +359,7 @@ void XuanGuanLayer::close_xuanguan(eng::Ref*, eng::Widget::TouchEventType type)
         }
     }
     eng::RefPtr<XuanGuanLayer> self(this);
+    // The emptied layer stays attached: it no longer answers Back.
+    eng::Director::getInstance().getBackHandlers().remove(this);
     removeAllChildren();
 }
