@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kMouseTouchId = 0;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kMaxStepsPerFrame = 4;
 
 KeyCode keyFromSdl(SDL_Keycode key)
 {
@@ -87,6 +88,7 @@ int SdlPlatform::run(Application& app, const Options& options)
     bool background = false;
     bool mouseDown = false;
     double gameTime = 0;
+    double pending = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -131,6 +133,11 @@ int SdlPlatform::run(Application& app, const Options& options)
                 }
                 break;
             case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                    if (auto* window = dynamic_cast<WindowView*>(director.getView())) {
+                        window->toggleFullscreen();
+                    }
+                }
                 if (!event.key.repeat) {
                     events.dispatchKeyPressed(keyFromSdl(event.key.keysym.sym));
                 }
@@ -143,13 +150,22 @@ int SdlPlatform::run(Application& app, const Options& options)
 
         Uint64 now = SDL_GetPerformanceCounter();
         // A stall (a debugger, a dragged window) is not replayed as one huge step.
-        auto dt = static_cast<float>(std::min(0.25, static_cast<double>(now - last) / frequency));
+        pending += std::min(0.25, static_cast<double>(now - last) / frequency);
         last = now;
-        director.mainLoop(dt);
-        director.drawScene();
-        if (director.isAnimating()) {
-            gameTime += dt;
+        // Game time goes in fixed steps, as headless, so a battle played here plays the same anywhere.
+        int steps = 0;
+        while (pending >= kFrameSeconds - 1e-6 && steps < kMaxStepsPerFrame) {
+            pending -= kFrameSeconds;
+            ++steps;
+            director.mainLoop(static_cast<float>(kFrameSeconds));
+            if (director.isAnimating()) {
+                gameTime += kFrameSeconds;
+            }
         }
+        if (steps == kMaxStepsPerFrame) {
+            pending = 0; // a slow machine runs the game slower rather than ever further behind
+        }
+        director.drawScene();
         if (options.seconds > 0 && gameTime >= options.seconds) {
             break;
         }

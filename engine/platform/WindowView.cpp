@@ -53,6 +53,19 @@ unsigned WindowView::windowId() const
     return SDL_GetWindowID(window_);
 }
 
+void WindowView::toggleFullscreen()
+{
+    const bool full = isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        log("view: cannot switch fullscreen: %s", SDL_GetError());
+    }
+}
+
+bool WindowView::isFullscreen() const
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void WindowView::setKeepFrames(bool keep)
 {
     renderer_->setKeepFrames(keep);

@@ -371,9 +371,8 @@ void BattleHud::refresh_skill()
 void BattleHud::battle_decided()
 {
     decided = true;
-    if (speed_button) {
-        speed_button->setVisible(false);
-    }
+    // The top bar and the cards go with the battle; so does everything told over them.
+    setVisible(false);
     if (view_frame) {
         view_frame->setVisible(false);
     }

@@ -20,6 +20,7 @@
 #include "game/battle/BattleJson.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/LayerLose.h"
+#include "game/battle/ResultButtons.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
@@ -669,14 +670,23 @@ void FightScene::over_over()
     }
     // The settlement adds rewards to the gold column: every gold write of the battle lands first.
     drain_gold_writes();
+    eng::Layer* result = nullptr;
     if (is_lose == 0) {
         if (auto win = WinLoseLayer::create()) {
             addChild(win, 8);
             send_data_to_WinLoseLayer();
+            result = win.get();
         }
     } else if (is_lose == 1) {
         if (auto lose = LayerLose::create()) {
             addChild(lose, 8);
+            result = lose.get();
+        }
+    }
+    if (result) {
+        eng::Node* layout = result->getChildByName(is_lose == 0 ? "Panel_win" : "Panel_lose");
+        if (auto buttons = ResultButtons::create(this, layout, is_lose == 0)) {
+            result->addChild(buttons, 10);
         }
     }
 }
@@ -714,6 +724,11 @@ void FightScene::send_data_to_WinLoseLayer()
 
 void FightScene::leave_to_city()
 {
+    leave_for([] { eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(1)); });
+}
+
+void FightScene::leave_for(const std::function<void()>& go)
+{
     if (leaving) {
         return; // one way out, however many touches end
     }
@@ -721,5 +736,5 @@ void FightScene::leave_to_city()
     stop_clocks();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     drain_gold_writes();
-    eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(1));
+    go();
 }

@@ -1,0 +1,138 @@
+#include "game/battle/ResultButtons.h"
+
+#include "engine/core/Director.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "game/app/MusicManger.h"
+#include "game/battle/BattleHud.h"
+#include "game/battle/BattleLauncher.h"
+#include "game/battle/FightScene.h"
+#include "game/data/ReadStaticJson.h"
+#include "game/data/SqliteData.h"
+
+namespace {
+constexpr const char* kFont = "ui/fonts/msyh.ttf";
+constexpr int kRetryText = 264;
+constexpr int kNextText = 265;
+constexpr int kMapText = 266;
+constexpr int kTimeText = 272;
+constexpr float kButtonsY = 150;
+
+std::string text_of(int n)
+{
+    return ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n);
+}
+
+std::string joined(const eng::ValueVector& values)
+{
+    std::string text;
+    for (const eng::Value& v : values) {
+        text += (text.empty() ? "" : ",") + std::to_string(v.asInt());
+    }
+    return text;
+}
+} // namespace
+
+eng::RefPtr<ResultButtons> ResultButtons::create(FightScene* battle, eng::Node* layout, bool won)
+{
+    eng::RefPtr<ResultButtons> buttons(new ResultButtons());
+    buttons->battle = battle;
+    buttons->layout = layout;
+    buttons->won = won;
+    if (!battle || !buttons->init()) {
+        return {};
+    }
+    return buttons;
+}
+
+bool ResultButtons::init()
+{
+    if (!Node::init()) {
+        return false;
+    }
+    setName("result_buttons");
+    // The design's "touch to continue" line moves below the buttons.
+    for (const char* leave : {"txt_win_leave", "txt_lose_leave"}) {
+        if (auto* line = layout ? eng::findWidget<eng::Widget>(layout, leave) : nullptr) {
+            line->setPositionY(kButtonsY - 70);
+        }
+    }
+    if (auto* digits = layout ? eng::findWidget<eng::Widget>(layout, "Num_Time") : nullptr; digits && won) {
+        if (auto* caption = eng::findWidget<eng::Widget>(layout, "txt_win_time")) {
+            caption->setVisible(false);
+        }
+        digits->setVisible(false);
+        auto time = eng::Text::create(
+            BattleHud::fill_in(text_of(kTimeText), {BattleHud::clock_text(battle->get_fight_second())}), kFont, 24);
+        time->setName("txt_win_clock");
+        time->setTextColor({74, 46, 28, 255});
+        time->setPosition(digits->getParent()->convertToWorldSpace({320, digits->getPositionY()}));
+        addChild(time);
+    }
+    int next_chapter = 0;
+    int next_level = 0;
+    const bool next_open =
+        won && BattleLauncher::next_open_level(FightScene::zhangjie, FightScene::guanka, next_chapter, next_level);
+    if (next_open) {
+        add_button("btn_result_retry", "ui/result/btn_retry", kRetryText, 440, &ResultButtons::retry);
+        add_button("btn_result_next", "ui/result/btn_next", kNextText, 640, &ResultButtons::next);
+        add_button("btn_result_map", "ui/result/btn_map", kMapText, 840, &ResultButtons::map);
+    } else {
+        add_button("btn_result_retry", "ui/result/btn_retry", kRetryText, 540, &ResultButtons::retry);
+        add_button("btn_result_map", "ui/result/btn_map", kMapText, 740, &ResultButtons::map);
+    }
+    return true;
+}
+
+void ResultButtons::add_button(const std::string& name, const std::string& picture, int text, float x,
+                               void (ResultButtons::*act)())
+{
+    auto button = eng::Button::create(picture + "_n.png", picture + "_p.png");
+    button->setName(name);
+    button->setTitleFontName(kFont);
+    button->setTitleFontSize(24);
+    button->setTitleText(text_of(text));
+    button->setPosition({x, kButtonsY});
+    button->addTouchEventListener([this, act](eng::Ref*, eng::Widget::TouchEventType type) {
+        if (type == eng::Widget::TouchEventType::Ended && !acted) {
+            MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
+            (this->*act)();
+        }
+    });
+    addChild(button);
+}
+
+void ResultButtons::retry()
+{
+    acted = true;
+    BattleLauncher::Loadout loadout{joined(battle->get_playerSold()), joined(battle->get_start_skill_level()),
+                                    SqliteData().select_x("gold", 1, "user"),
+                                    std::to_string(battle->get_hero_which_selected())};
+    const int chapter = FightScene::zhangjie;
+    const int level = FightScene::guanka;
+    battle->leave_for([loadout, chapter, level] {
+        BattleLauncher::choose_level(chapter, level);
+        BattleLauncher::start_with(loadout);
+    });
+}
+
+void ResultButtons::next()
+{
+    int chapter = 0;
+    int level = 0;
+    if (!BattleLauncher::next_open_level(FightScene::zhangjie, FightScene::guanka, chapter, level)) {
+        return;
+    }
+    acted = true;
+    battle->leave_for([chapter, level] {
+        BattleLauncher::choose_level(chapter, level);
+        BattleLauncher::open_loadout();
+    });
+}
+
+void ResultButtons::map()
+{
+    acted = true;
+    battle->leave_to_city();
+}
