@@ -1,11 +1,13 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/LogFile.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
+#include "game/data/MySelfFunction.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -42,7 +44,7 @@ int runHeadless(game::AppDelegate& app, const game::CommandLine& line)
     platform.run(line.seconds);
     int code = 0;
     if (!line.screenshot.empty() && !platform.saveScreenshot(line.screenshot)) {
-        eng::log("cannot write the screenshot %s", line.screenshot.c_str());
+        eng::warn("cannot write the screenshot %s", line.screenshot.c_str());
         code = 1;
     }
     eng::Director::resetInstance();
@@ -75,6 +77,16 @@ int main(int argc, char** argv)
     if (!eng::FileUtils::isDirectoryExist(files.writablePath())) {
         std::fprintf(stderr, "lanebattle: cannot create the data directory %s\n", files.writablePath().c_str());
         return 2;
+    }
+
+    // The design's log lines go to a file of the writable directory; the console hears warnings.
+    eng::LogFile::setVerbose(line->verbose);
+    if (!eng::LogFile::open(files.writablePath() + "logs")) {
+        std::fprintf(stderr, "lanebattle: cannot write a log file in %slogs; logging to the console\n",
+                     files.writablePath().c_str());
+    }
+    if (line->seeded) {
+        MySelfFunction::pin_draws(line->seed);
     }
 
     game::AppDelegate app;

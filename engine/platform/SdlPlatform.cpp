@@ -55,7 +55,7 @@ std::unique_ptr<AudioEngine> openAudio(bool wanted)
     if (auto engine = SdlMixerAudioEngine::open()) {
         return engine;
     }
-    log("platform: no audio device (%s); the game runs without sound", SDL_GetError());
+    warn("platform: no audio device (%s); the game runs without sound", SDL_GetError());
     return std::make_unique<RecordingAudioEngine>();
 }
 
@@ -64,7 +64,7 @@ std::unique_ptr<AudioEngine> openAudio(bool wanted)
 int SdlPlatform::run(Application& app, const Options& options)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        log("platform: SDL cannot start: %s", SDL_GetError());
+        warn("platform: SDL cannot start: %s", SDL_GetError());
         return 1;
     }
     const bool keepFrames = !options.screenshot.empty();
@@ -179,7 +179,7 @@ int SdlPlatform::run(Application& app, const Options& options)
     if (!options.screenshot.empty()) {
         Renderer* renderer = director.getRenderer();
         if (!renderer || !renderer->saveScreenshot(options.screenshot)) {
-            log("platform: cannot write the screenshot %s", options.screenshot.c_str());
+            warn("platform: cannot write the screenshot %s", options.screenshot.c_str());
             code = 1;
         }
     }

@@ -12,7 +12,7 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title, Size fram
                                           static_cast<int>(frameSize.width), static_cast<int>(frameSize.height),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window) {
-        log("view: cannot open a window: %s", SDL_GetError());
+        warn("view: cannot open a window: %s", SDL_GetError());
         return nullptr;
     }
     auto renderer = SdlRenderer::forWindow(window);
@@ -57,7 +57,7 @@ void WindowView::toggleFullscreen()
 {
     const bool full = isFullscreen();
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        log("view: cannot switch fullscreen: %s", SDL_GetError());
+        warn("view: cannot switch fullscreen: %s", SDL_GetError());
     }
 }
 

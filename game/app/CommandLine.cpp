@@ -22,6 +22,20 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             line.headless = true;
         } else if (arg == "--gallery") {
             line.gallery = true;
+        } else if (arg == "--verbose") {
+            line.verbose = true;
+        } else if (arg == "--seed") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            char* end = nullptr;
+            const long long seed = std::strtoll(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || seed < 0 || seed > 0xffffffffLL) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            line.seeded = true;
+            line.seed = seed;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg == "--data-dir") {
@@ -81,6 +95,9 @@ std::string CommandLine::usage()
            "  --gallery           show every widget kind and the unit animations instead of the game\n"
            "  --autoplay N        a scripted player plays N levels from the city through touches,\n"
            "                      prints one line per battle and ends the game\n"
+           "  --seed N            the random draws follow N and the game time instead of the clock,\n"
+           "                      so two runs with the same N play alike\n"
+           "  --verbose           every log line on the console too (it is always in the log file)\n"
            "  --help              show this text\n";
 }
 

@@ -16,6 +16,9 @@ struct CommandLine {
     double seconds = 0;     // game seconds to run; 0: until the game ends
     std::string screenshot; // PNG of the last frame
     int autoplay = 0;       // battles the scripted player plays; 0: none
+    bool verbose = false;   // every log line on the console, not only warnings
+    bool seeded = false;    // --seed given: the draws follow the seed instead of the clock
+    long long seed = 0;
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

@@ -34,4 +34,10 @@ public:
     // (pick_mode 0) or by weights (pick_mode 1).
     int get_random_num(int mode, int low, int high, const std::vector<int>& items, int pick_mode,
                        const std::vector<int>& weights);
+
+    // Pins the draws: seeded from seed + the whole seconds of game time instead of the wall clock,
+    // so runs with the same seed draw alike (--seed). unpin_draws goes back to the clock.
+    static void pin_draws(long long seed);
+    static void unpin_draws();
+    [[nodiscard]] static bool draws_pinned();
 };

@@ -36,11 +36,11 @@ TEST_F(ViewTest, ShowAllKeepsTheShapeAndMapsTouchesThroughTheBars)
         Vec2 design;
     };
     const Case cases[] = {
-        // 16:9, taller than wide in design terms: bars left and right, 1.125 times bigger
-        {{1920, 1080}, {240, 0}, {0, 800}},
+        // 16:9 is wider than 16:10: 1.35 times bigger, 96 px bars left and right
+        {{1920, 1080}, {96, 0}, {0, 800}},
         {{1920, 1080}, {960, 540}, {640, 400}},
-        {{1920, 1080}, {1680, 1080}, {1280, 0}},
-        {{1920, 1080}, {0, 540}, {-213.333f, 400}}, // in the left bar: outside the design area
+        {{1920, 1080}, {1824, 1080}, {1280, 0}},
+        {{1920, 1080}, {0, 540}, {-71.111f, 400}}, // in the left bar: outside the design area
         // 4:3: bars above and below
         {{1024, 768}, {0, 64}, {0, 800}},
         {{1024, 768}, {512, 384}, {640, 400}},
