@@ -7,10 +7,13 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
+#include "game/app/ReplayPlayer.h"
+#include "game/battle/ReplayRecorder.h"
 #include "game/data/MySelfFunction.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -73,7 +76,15 @@ int main(int argc, char** argv)
         return 2;
     }
     files.setSearchPaths({assets});
-    files.setWritablePath(line->dataDir.empty() ? files.writablePath() : line->dataDir);
+    std::string data_dir = line->dataDir;
+    if (data_dir.empty() && !line->replay.empty()) {
+        // Watching a replay must not credit its rewards to the player's own save.
+        std::string scratch = (std::filesystem::temp_directory_path() / "lanebattle-replay-XXXXXX").string();
+        if (::mkdtemp(scratch.data())) {
+            data_dir = scratch;
+        }
+    }
+    files.setWritablePath(data_dir.empty() ? files.writablePath() : data_dir);
     if (!eng::FileUtils::isDirectoryExist(files.writablePath())) {
         std::fprintf(stderr, "lanebattle: cannot create the data directory %s\n", files.writablePath().c_str());
         return 2;
@@ -87,6 +98,14 @@ int main(int argc, char** argv)
     }
     if (line->seeded) {
         MySelfFunction::pin_draws(line->seed);
+        ReplayRecorder::set_seed(line->seed);
+    }
+    std::unique_ptr<ReplayPlayer> replay;
+    if (!line->replay.empty()) {
+        replay = std::make_unique<ReplayPlayer>(line->replay);
+        if (!replay->start()) {
+            return 2;
+        }
     }
 
     game::AppDelegate app;
@@ -95,8 +114,12 @@ int main(int argc, char** argv)
     if (line->autoplay > 0) {
         player.start();
     }
-    if (line->headless) {
-        return runHeadless(app, *line);
+    int code = line->headless
+                   ? runHeadless(app, *line)
+                   : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
+    // A replay that did not end as recorded fails the run.
+    if (replay && code == 0 && !replay->matched()) {
+        code = 1;
     }
-    return eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
+    return code;
 }

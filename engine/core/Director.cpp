@@ -184,7 +184,18 @@ void Director::mainLoop(float dt)
     if (nextScene_) {
         setNextScene();
     }
+    if (paused_ && stepHook_) {
+        auto hook = stepHook_;
+        hook(true);
+    }
     for (int step = 0; step < timeScale_ && !paused_; ++step) {
+        if (stepHook_) {
+            auto hook = stepHook_;
+            hook(false);
+            if (paused_ || nextScene_) {
+                break;
+            }
+        }
         scheduler_->update(dt);
         actionManager_->update(dt);
         totalTime_ += dt;

@@ -8,6 +8,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace eng {
@@ -83,6 +84,9 @@ public:
     // every timer, action and animation sees the same steps as at normal speed.
     void setTimeScale(int steps);
     [[nodiscard]] int getTimeScale() const { return timeScale_; }
+    // Called before every step of game time, and once a frame while paused (with true):
+    // where input that belongs to game time goes in, as a replay's touches do. Empty: none.
+    void setStepHook(std::function<void(bool paused)> hook) { stepHook_ = std::move(hook); }
     // Stopping the frame loop stops everything (the game in the background).
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -122,6 +126,7 @@ private:
     Color4B clearColor_{0, 0, 0, 255};
     bool paused_ = false;
     int timeScale_ = 1;
+    std::function<void(bool)> stepHook_;
     bool animating_ = true;
     bool ended_ = false;
     std::uint64_t frameCount_ = 0;

@@ -22,6 +22,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             line.headless = true;
         } else if (arg == "--gallery") {
             line.gallery = true;
+        } else if (arg == "--replay") {
+            if (!value(line.replay)) {
+                return std::nullopt;
+            }
         } else if (arg == "--verbose") {
             line.verbose = true;
         } else if (arg == "--seed") {
@@ -95,6 +99,8 @@ std::string CommandLine::usage()
            "  --gallery           show every widget kind and the unit animations instead of the game\n"
            "  --autoplay N        a scripted player plays N levels from the city through touches,\n"
            "                      prints one line per battle and ends the game\n"
+           "  --replay FILE       play a saved battle again and print its result line; without\n"
+           "                      --data-dir it runs on a scratch save, so the player's is untouched\n"
            "  --seed N            the random draws follow N and the game time instead of the clock,\n"
            "                      so two runs with the same N play alike\n"
            "  --verbose           every log line on the console too (it is always in the log file)\n"

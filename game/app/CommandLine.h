@@ -19,6 +19,7 @@ struct CommandLine {
     bool verbose = false;   // every log line on the console, not only warnings
     bool seeded = false;    // --seed given: the draws follow the seed instead of the clock
     long long seed = 0;
+    std::string replay;     // a saved battle to play again
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

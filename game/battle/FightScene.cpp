@@ -20,6 +20,7 @@
 #include "game/battle/BattleJson.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/LayerLose.h"
+#include "game/battle/ReplayRecorder.h"
 #include "game/battle/ResultButtons.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/MySelfFunction.h"
@@ -76,6 +77,7 @@ FightScene::~FightScene()
         if (clocks_running) {
             BattleSpeed::apply(1);
         }
+        ReplayRecorder::abandon(*this);
         eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     }
 }
@@ -483,6 +485,7 @@ void FightScene::start_clocks()
     schedule([this](float dt) { FightTishi_jishiqi(dt); }, 10.0f, "FightTishi_jishiqi");
     schedule([this](float dt) { bdSkill_jishiqi(dt); }, 0.1f, "bdSkill_jishiqi");
     BattleSpeed::apply(BattleSpeed::stored());
+    ReplayRecorder::begin(*this);
 }
 
 void FightScene::stop_clocks()
@@ -641,6 +644,7 @@ void FightScene::over_over()
         return; // the battle ends once
     }
     is_win_lose = true;
+    ReplayRecorder::end(*this);
     if (is_lose == 0) {
         SqliteData data;
         MySelfFunction helper;
@@ -733,6 +737,7 @@ void FightScene::leave_for(const std::function<void()>& go)
         return; // one way out, however many touches end
     }
     leaving = true;
+    ReplayRecorder::abandon(*this);
     stop_clocks();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     drain_gold_writes();

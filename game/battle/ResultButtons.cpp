@@ -7,9 +7,13 @@
 #include "game/app/MusicManger.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleLauncher.h"
+#include "game/app/TextTishi.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/ReplayRecorder.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+
+#include <vector>
 
 namespace {
 constexpr const char* kFont = "ui/fonts/msyh.ttf";
@@ -17,6 +21,9 @@ constexpr int kRetryText = 264;
 constexpr int kNextText = 265;
 constexpr int kMapText = 266;
 constexpr int kTimeText = 272;
+constexpr int kReplayText = 267;
+constexpr int kSavedText = 268;
+constexpr int kNotSavedText = 269;
 constexpr float kButtonsY = 150;
 
 std::string text_of(int n)
@@ -74,13 +81,24 @@ bool ResultButtons::init()
     int next_level = 0;
     const bool next_open =
         won && BattleLauncher::next_open_level(FightScene::zhangjie, FightScene::guanka, next_chapter, next_level);
+    // One row, centred: Retry, Next when it is open, Map, and saving the replay when there is one.
+    struct Entry {
+        const char* name;
+        const char* picture;
+        int text;
+        void (ResultButtons::*act)();
+    };
+    std::vector<Entry> row{{"btn_result_retry", "ui/result/btn_retry", kRetryText, &ResultButtons::retry}};
     if (next_open) {
-        add_button("btn_result_retry", "ui/result/btn_retry", kRetryText, 440, &ResultButtons::retry);
-        add_button("btn_result_next", "ui/result/btn_next", kNextText, 640, &ResultButtons::next);
-        add_button("btn_result_map", "ui/result/btn_map", kMapText, 840, &ResultButtons::map);
-    } else {
-        add_button("btn_result_retry", "ui/result/btn_retry", kRetryText, 540, &ResultButtons::retry);
-        add_button("btn_result_map", "ui/result/btn_map", kMapText, 740, &ResultButtons::map);
+        row.push_back({"btn_result_next", "ui/result/btn_next", kNextText, &ResultButtons::next});
+    }
+    row.push_back({"btn_result_map", "ui/result/btn_map", kMapText, &ResultButtons::map});
+    if (ReplayRecorder::last()) {
+        row.push_back({"btn_result_replay", "ui/result/btn_replay", kReplayText, &ResultButtons::save_replay});
+    }
+    const float first = 640 - 100 * static_cast<float>(row.size() - 1);
+    for (size_t i = 0; i < row.size(); ++i) {
+        add_button(row[i].name, row[i].picture, row[i].text, first + 200 * static_cast<float>(i), row[i].act);
     }
     return true;
 }
@@ -129,6 +147,22 @@ void ResultButtons::next()
         BattleLauncher::choose_level(chapter, level);
         BattleLauncher::open_loadout();
     });
+}
+
+void ResultButtons::save_replay()
+{
+    // Saving keeps the player on the result: only the button goes, one file per battle.
+    if (eng::Node* button = getChildByName("btn_result_replay")) {
+        button->setVisible(false);
+    }
+    TextTishi hint;
+    const auto path = ReplayRecorder::save_last();
+    const std::string line = path ? BattleHud::fill_in(text_of(kSavedText), {*path}) : text_of(kNotSavedText);
+    if (auto label = hint.createTextTishi(line, 24, {255, 246, 220})) {
+        addChild(label, 5);
+        label->setPosition(640, 220);
+        hint.tishi_move(label.get(), {640, 260}, 3.0f);
+    }
 }
 
 void ResultButtons::map()

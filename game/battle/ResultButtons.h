@@ -16,6 +16,7 @@ public:
     void retry();
     void next();
     void map();
+    void save_replay();
 
 private:
     void add_button(const std::string& name, const std::string& picture, int text, float x, void (ResultButtons::*act)());
@@ -23,5 +24,6 @@ private:
     FightScene* battle = nullptr;
     eng::Node* layout = nullptr;
     bool won = false;
+    // Once one way on is taken the others are gone; saving the replay is not a way on.
     bool acted = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/base/Value.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,4 +41,6 @@ public:
     static void pin_draws(long long seed);
     static void unpin_draws();
     [[nodiscard]] static bool draws_pinned();
+    // Sees the seed of every draw and may replace it (a replay records its draws and plays them back).
+    static void set_draw_hook(std::function<long long(long long seed)> hook);
 };

@@ -5,16 +5,23 @@
 #include "game/app/AutoPlayer.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/MainCityScreen.h"
+#include "game/app/ReplayPlayer.h"
 #include "game/app/SceneLogin.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/BattleReplay.h"
 #include "game/battle/LayerPause.h"
+#include "game/battle/ReplayRecorder.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
 #include "game/prepare/LayerBuyTouFW.h"
 #include "tests/support/HeadlessTest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +163,116 @@ TEST_F(FeelFlow, ThreeTimesTheSpeedPlaysTheSameBattlesInAThirdOfTheFrames)
     EXPECT_FALSE(stepUntil([] { return false; }, 600));
     EXPECT_EQ(lines, fast);
     EXPECT_LT(frames_fast * 2, director().frameCount());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FeelFlow, ABattleSavedFromTheResultPlaysBackToTheSameLine)
+{
+    ASSERT_TRUE(startToCity());
+    FightScene* battle = open_loadout(1);
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(tapNode("sold_button0"));
+    ASSERT_TRUE(tapNode("sold_button1"));
+    ASSERT_TRUE(tapNode("btn_Fight1"));
+    stepFrames(8);
+    drag({180, 50}, {400, 300}, 6);
+    stepSeconds(1);
+    drag({270, 50}, {600, 420}, 6); // a second card, on another lane
+    ASSERT_TRUE(stepUntil([battle] { return battle->get_is_win_lose(); }, 120));
+    stepFrames(2);
+    ASSERT_TRUE(tapNode("btn_result_replay"));
+    stepFrames(1);
+    ASSERT_EQ(root(), battle); // saving stays on the result
+    ASSERT_NE(ReplayRecorder::last(), nullptr);
+    const std::string recorded = ReplayRecorder::last()->result_line();
+    EXPECT_GE(ReplayRecorder::last()->events.size(), 14u);
+    const auto saved = std::filesystem::path(writableDir()) / "replays" / "replay-1-1-1.json";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    const auto kept = std::filesystem::temp_directory_path() / ("lb_replay_" + std::to_string(::getpid()) + ".json");
+    std::filesystem::copy_file(saved, kept, std::filesystem::copy_options::overwrite_existing);
+
+    // Played on a new save, to the same line; without its touches it is another battle; recorded
+    // with other content it is not played at all.
+    enum class Variant { AsSaved, NoTouches, OtherContent };
+    for (Variant variant : {Variant::AsSaved, Variant::NoTouches, Variant::OtherContent}) {
+        TearDown();
+        SetUp();
+        std::string text;
+        {
+            std::ifstream in(kept);
+            std::stringstream whole;
+            whole << in.rdbuf();
+            text = whole.str();
+        }
+        const auto played = std::filesystem::path(writableDir()) / "played.json";
+        if (variant == Variant::NoTouches) {
+            text = std::regex_replace(text, std::regex("\"events\":\\[.*?\\]\\],"), "\"events\":[],");
+        } else if (variant == Variant::OtherContent) {
+            text = std::regex_replace(text, std::regex("\"content\":\"[0-9a-f]+\""), "\"content\":\"0123456789abcdef\"");
+        }
+        std::ofstream(played) << text;
+        std::vector<std::string> lines;
+        ReplayPlayer player(played.string(), [&lines](const std::string& line) { lines.push_back(line); });
+        ASSERT_TRUE(player.start());
+        game::AppDelegate again;
+        ASSERT_TRUE(launch(again));
+        EXPECT_TRUE(stepUntil([&player] { return player.finished(); }, 400));
+        ASSERT_EQ(lines.size(), 1u);
+        switch (variant) {
+        case Variant::AsSaved:
+            EXPECT_TRUE(player.matched()) << lines[0];
+            EXPECT_EQ(lines[0], recorded + " as recorded");
+            break;
+        case Variant::NoTouches:
+            EXPECT_FALSE(player.matched()) << lines[0];
+            EXPECT_NE(lines[0].find("but recorded " + recorded), std::string::npos) << lines[0];
+            break;
+        case Variant::OtherContent:
+            EXPECT_FALSE(player.matched());
+            EXPECT_NE(lines[0].find("other game content"), std::string::npos) << lines[0];
+            EXPECT_EQ(dynamic_cast<FightScene*>(root()), nullptr); // nothing else was played
+            break;
+        }
+    }
+    std::filesystem::remove(kept);
+}
+
+TEST(BattleReplayFile, ReadsWhatItWritesAndRefusesWhatIsNoReplay)
+{
+    BattleReplay replay;
+    replay.content = "00ff";
+    replay.chapter = 1;
+    replay.level = 7;
+    replay.loadout = {"301,25,402", "1,1,2", "999", "0"};
+    replay.seed = 42;
+    replay.draws = {5, 5, 6};
+    replay.events = {{0, BattleReplay::Kind::Down, 0, 180, 50}, {12, BattleReplay::Kind::Up, 0, 400.5f, 300}};
+    replay.decided = true;
+    replay.won = true;
+    replay.fight_second = 95;
+    replay.steps = 5800;
+    BattleReplay back;
+    std::string error;
+    ASSERT_TRUE(BattleReplay::from_json(replay.to_json(), back, error)) << error;
+    EXPECT_EQ(back.to_json(), replay.to_json());
+    EXPECT_EQ(back.result_line(), "replay: level 1-7 win fight_second 95");
+
+    const char* broken[] = {
+        "", "[]", "{\"format\":2}", "{\"format\":1}", "not json at all",
+        // events going back in time
+        "{\"format\":1,\"content\":\"a\",\"chapter\":1,\"level\":1,\"loadout\":{},\"draws\":[],"
+        "\"events\":[[5,0,0,1,1],[4,2,0,1,1]],\"result\":{}}",
+        // a level that does not exist
+        "{\"format\":1,\"content\":\"a\",\"chapter\":1,\"level\":15,\"loadout\":{},\"draws\":[],\"events\":[],"
+        "\"result\":{}}",
+    };
+    for (const char* text : broken) {
+        EXPECT_FALSE(BattleReplay::from_json(text, back, error)) << text;
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 } // namespace
