@@ -12,6 +12,7 @@
 #include "game/battle/BattleReplay.h"
 #include "game/battle/LayerPause.h"
 #include "game/battle/ReplayRecorder.h"
+#include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
 #include "game/prepare/LayerBuyTouFW.h"
@@ -168,6 +169,31 @@ TEST_F(FeelFlow, ThreeTimesTheSpeedPlaysTheSameBattlesInAThirdOfTheFrames)
 } // namespace
 
 namespace {
+
+TEST_F(FeelFlow, TwoRunsWithTheSameSeedPrintTheSameLines)
+{
+    // Level 1-7 of the shipped campaign has the enemy commander, whose draws the seed pins.
+    auto run = [this](long long seed) {
+        TearDown();
+        SetUp();
+        director().getFileUtils().setSearchPaths({assetsDir()});
+        MySelfFunction::pin_draws(seed);
+        std::vector<std::string> lines;
+        game::AutoPlayer player(7, [&lines](const std::string& line) {
+            lines.push_back(std::regex_replace(line, std::regex(" wall_ms [0-9]+"), ""));
+        });
+        player.start();
+        game::AppDelegate fresh;
+        EXPECT_TRUE(launch(fresh));
+        stepUntil([] { return false; }, 2500);
+        MySelfFunction::unpin_draws();
+        return lines;
+    };
+    const auto first = run(5);
+    ASSERT_EQ(first.size(), 7u);
+    EXPECT_EQ(first.back().find("commander 0"), std::string::npos) << first.back(); // it did act
+    EXPECT_EQ(run(5), first);
+}
 
 TEST_F(FeelFlow, ABattleSavedFromTheResultPlaysBackToTheSameLine)
 {

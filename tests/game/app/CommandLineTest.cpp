@@ -9,7 +9,8 @@ TEST(CommandLine, ReadsEveryFlag)
 {
     std::string error;
     auto line = CommandLine::parse({"--headless", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seconds", "2.5",
-                                    "--screenshot", "out.png", "--autoplay", "3"},
+                                    "--screenshot", "out.png", "--autoplay", "3", "--seed", "4294967295", "--verbose",
+                                    "--replay", "r.json"},
                                    error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
@@ -18,6 +19,10 @@ TEST(CommandLine, ReadsEveryFlag)
     EXPECT_DOUBLE_EQ(line->seconds, 2.5);
     EXPECT_EQ(line->screenshot, "out.png");
     EXPECT_EQ(line->autoplay, 3);
+    EXPECT_TRUE(line->seeded);
+    EXPECT_EQ(line->seed, 4294967295LL);
+    EXPECT_TRUE(line->verbose);
+    EXPECT_EQ(line->replay, "r.json");
     EXPECT_FALSE(line->help);
     EXPECT_NE(CommandLine::usage().find("--autoplay N"), std::string::npos);
 }
@@ -38,6 +43,10 @@ TEST(CommandLine, RefusesBadInput)
         {{"--autoplay"}, "--autoplay needs a value"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles from 1, not \"0\""},
         {{"--autoplay", "two"}, "--autoplay needs a number of battles from 1, not \"two\""},
+        {{"--seed", "-3"}, "--seed needs a whole number from 0 to 4294967295, not \"-3\""},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
+        {{"--seed", "7a"}, "--seed needs a whole number from 0 to 4294967295, not \"7a\""},
+        {{"--replay"}, "--replay needs a value"},
     };
     for (const auto& c : cases) {
         std::string error;
