@@ -85,6 +85,16 @@ int SdlPlatform::run(Application& app, const Options& options)
         return 1;
     }
 
+    if (auto* window = dynamic_cast<WindowView*>(director.getView())) {
+        if (options.windowWidth > 0 && options.windowHeight > 0) {
+            window->setFrameSize(
+                {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
+        }
+        if (options.fullscreen) {
+            window->toggleFullscreen();
+        }
+    }
+
     bool background = false;
     bool mouseDown = false;
     double gameTime = 0;

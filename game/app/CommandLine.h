@@ -20,6 +20,9 @@ struct CommandLine {
     bool seeded = false;    // --seed given: the draws follow the seed instead of the clock
     long long seed = 0;
     std::string replay;     // a saved battle to play again
+    int windowWidth = 0;    // --window WxH; 0: the game's own 1280x800
+    int windowHeight = 0;
+    bool fullscreen = false;
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

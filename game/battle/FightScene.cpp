@@ -41,6 +41,9 @@ int FightScene::guanka_queue_i = 0;
 
 namespace {
 
+// How far a health bar floats above the top of its unit's pictures.
+constexpr float kBarAboveHead = 6;
+
 // Width of the battlefield when its lane map cannot be loaded.
 constexpr float kFallbackMapWidth = 3200;
 
@@ -425,7 +428,14 @@ eng::RefPtr<eng::Layer> FightScene::create_hp_jdt(int kind)
         }
         const eng::Vec2 p = the_armature->getPosition();
         const float dx = kind == 1 ? s.width / 2 : -s.width / 2;
-        const float dy = kind == 2 ? s.height / 2 - 100 : s.height / 2 + 20;
+        float dy = kind == 2 ? s.height / 2 - 100 : s.height / 2 + 20;
+        // Just above the head that is drawn, whatever room the armature's box leaves above it.
+        if (const eng::Rect drawn = the_armature->getPictureBounds(); drawn.size.height > 0) {
+            const eng::AffineTransform to_parent = the_armature->getNodeToParentTransform();
+            const float top = std::max(to_parent.apply({drawn.minX(), drawn.maxY()}).y,
+                                       to_parent.apply({drawn.maxX(), drawn.maxY()}).y);
+            dy = top + kBarAboveHead - p.y;
+        }
         layer->setPosition(p.x + dx, p.y + dy);
     }
     layer->setVisible(true);

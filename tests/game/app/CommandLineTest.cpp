@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryFlag)
     std::string error;
     auto line = CommandLine::parse({"--headless", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seconds", "2.5",
                                     "--screenshot", "out.png", "--autoplay", "3", "--seed", "4294967295", "--verbose",
-                                    "--replay", "r.json"},
+                                    "--replay", "r.json", "--window", "1600x900", "--fullscreen"},
                                    error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
@@ -23,6 +23,9 @@ TEST(CommandLine, ReadsEveryFlag)
     EXPECT_EQ(line->seed, 4294967295LL);
     EXPECT_TRUE(line->verbose);
     EXPECT_EQ(line->replay, "r.json");
+    EXPECT_EQ(line->windowWidth, 1600);
+    EXPECT_EQ(line->windowHeight, 900);
+    EXPECT_TRUE(line->fullscreen);
     EXPECT_FALSE(line->help);
     EXPECT_NE(CommandLine::usage().find("--autoplay N"), std::string::npos);
 }
@@ -39,7 +42,9 @@ TEST(CommandLine, RefusesBadInput)
         {{"--seconds", "-1"}, "--seconds needs a number of seconds, not \"-1\""},
         {{"--seconds", "2x"}, "--seconds needs a number of seconds, not \"2x\""},
         {{"--data-dir", ""}, "--data-dir needs a value"},
-        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--full-screen"}, "unknown option \"--full-screen\""},
+        {{"--window", "big"}, "--window needs a size such as 1600x900, not \"big\""},
+        {{"--window", "1600x900x2"}, "--window needs a size such as 1600x900, not \"1600x900x2\""},
         {{"--autoplay"}, "--autoplay needs a value"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles from 1, not \"0\""},
         {{"--autoplay", "two"}, "--autoplay needs a number of battles from 1, not \"two\""},
