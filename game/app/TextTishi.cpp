@@ -41,9 +41,16 @@ void TextTishi::show(eng::Node* parent, int n)
     if (!parent) {
         return;
     }
-    ReadStaticJson texts("txt.json");
+    show_text(parent, ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n));
+}
+
+void TextTishi::show_text(eng::Node* parent, const std::string& text)
+{
+    if (!parent) {
+        return;
+    }
     TextTishi hint;
-    auto label = hint.createTextTishi(texts.select_x_from_Json("txt", 1, 1, "Txt", n), 50, eng::Color3B{240, 42, 16});
+    auto label = hint.createTextTishi(text, 50, eng::Color3B{240, 42, 16});
     if (!label) {
         return;
     }

@@ -1,5 +1,7 @@
 #include "game/prepare/XuanGuanLayer.h"
 
+#include "game/prepare/LockedLevelHint.h"
+
 #include "engine/core/BackHandlers.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
@@ -158,6 +160,9 @@ void XuanGuanLayer::createLayer()
         show_page(page_view->getCurrentPageIndex(), -1);
     }
     addChild(content_layer);
+    if (auto locked = LockedLevelHint::create(this)) {
+        content_layer->addChild(locked, 100);
+    }
     eng::log("in onEnterTransitionDidFinish");
 }
 
