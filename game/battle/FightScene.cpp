@@ -22,6 +22,7 @@
 #include "game/battle/LayerLose.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/battle/ResultButtons.h"
+#include "game/battle/WallCollapse.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
@@ -682,6 +683,7 @@ void FightScene::over_over()
     if (auto* battle_hud = ui1_layer ? dynamic_cast<BattleHud*>(ui1_layer->getChildByName("battle_hud")) : nullptr) {
         battle_hud->battle_decided();
     }
+    WallCollapse::play(*this, is_lose == 1 ? 0 : 1);
     // The settlement adds rewards to the gold column: every gold write of the battle lands first.
     drain_gold_writes();
     eng::Layer* result = nullptr;
