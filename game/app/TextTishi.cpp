@@ -7,6 +7,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/data/ReadStaticJson.h"
 
+namespace {
+constexpr eng::Color4B kPlate{24, 16, 10, 200};
+} // namespace
+
 eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int size, eng::Color3B colour)
 {
     auto label = eng::Label::createWithTTF(text, "ui/fonts/msyh.ttf", static_cast<float>(size), eng::Size(),
@@ -15,7 +19,11 @@ eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int 
         return label;
     }
     label->setAnchorPoint({0.5f, 0.0f});
-    label->setColor(colour);
+    // The colour is the text's own, so that the picture before it keeps its colours; the text sits on a
+    // dark plate so that it reads over any panel or battlefield.
+    label->setTextColor({colour.r, colour.g, colour.b, 255});
+    label->enableOutline({20, 12, 6, 255}, 2);
+    label->setBackdrop(kPlate, static_cast<float>(size) * 0.3f);
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     label->setPosition(visible.width * 0.5f, visible.height * 0.5f);
     if (!icon_path.empty()) {
@@ -24,6 +32,7 @@ eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int 
             icon->setAnchorPoint({1.0f, 0.0f});
             icon->setPosition(0, 8);
             label->addChild(icon);
+            label->setBackdrop(kPlate, static_cast<float>(size) * 0.3f, icon->getContentSize().width * 0.5f);
         }
     }
     return label;

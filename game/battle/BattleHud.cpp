@@ -271,6 +271,13 @@ void BattleHud::jump_to_minimap_x(float x)
 
 void BattleHud::update(float)
 {
+    // The hint line's plate shows with its first hint, not empty before it.
+    eng::Widget* ui = battle->get_fight_ui();
+    if (auto* line = ui ? eng::findWidget<eng::Text>(ui, "Label_fight_tishi") : nullptr; line && !decided) {
+        if (auto* plate = eng::findWidget<eng::Widget>(ui, "img_tishi_bg")) {
+            plate->setVisible(!line->getString().empty());
+        }
+    }
     refresh_waves();
     refresh_walls();
     refresh_view_frame();

@@ -616,7 +616,8 @@ void FightScene::liangcao_jishiqi(float)
             next += static_cast<int>(unit.get_act_jiange());
             TextTishi hint;
             hint.icon_path = "ui/img_TiLi.png";
-            if (auto label = hint.createTextTishi("+" + std::to_string(produced), 30, {11, 84, 18})) {
+            // A light green on the hint's dark plate: readable over the field.
+            if (auto label = hint.createTextTishi("+" + std::to_string(produced), 30, {140, 235, 100})) {
                 label->setPosition(p.x - 62, p.y + 20);
                 maplayer_1->addChild(label, z + 1);
                 hint.tishi_move(label.get(), {p.x, p.y + 80}, 3.0f);
