@@ -63,9 +63,18 @@ std::string BattleReplay::to_json() const
     root["loadout"]["gold"] = loadout.gold;
     root["loadout"]["hero"] = loadout.hero;
     root["seed"] = static_cast<Json::Int64>(seed);
+    // Draws within one second share their seed: kept as [seed, how many] runs.
     root["draws"] = Json::Value(Json::arrayValue);
-    for (long long d : draws) {
-        root["draws"].append(static_cast<Json::Int64>(d));
+    for (size_t i = 0; i < draws.size();) {
+        size_t j = i;
+        while (j < draws.size() && draws[j] == draws[i]) {
+            ++j;
+        }
+        Json::Value run(Json::arrayValue);
+        run.append(static_cast<Json::Int64>(draws[i]));
+        run.append(static_cast<Json::UInt64>(j - i));
+        root["draws"].append(run);
+        i = j;
     }
     root["events"] = Json::Value(Json::arrayValue);
     for (const Event& e : events) {
@@ -120,12 +129,13 @@ bool BattleReplay::from_json(const std::string& text, BattleReplay& out, std::st
         r.loadout = {loadout["units"].asString(), loadout["levels"].asString(), loadout["gold"].asString(),
                      loadout["hero"].asString()};
         r.seed = root["seed"].isInt64() ? root["seed"].asInt64() : -1;
-        for (const Json::Value& d : root["draws"]) {
-            if (!d.isInt64()) {
-                error = "a draw that is not a number";
+        for (const Json::Value& run : root["draws"]) {
+            if (!run.isArray() || run.size() != 2 || !run[0].isInt64() || !run[1].isUInt() || run[1].asUInt() == 0 ||
+                r.draws.size() + run[1].asUInt() > kMaxDraws) {
+                error = "draws that are not [seed, count] runs";
                 return false;
             }
-            r.draws.push_back(d.asInt64());
+            r.draws.insert(r.draws.end(), run[1].asUInt(), run[0].asInt64());
         }
         long long last = 0;
         for (const Json::Value& item : root["events"]) {

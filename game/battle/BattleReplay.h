@@ -11,6 +11,8 @@
 // button on. Saved as a small JSON file.
 struct BattleReplay {
     static constexpr int kFormat = 1;
+    // More draws than a battle of many hours makes: a file claiming more is refused.
+    static constexpr size_t kMaxDraws = 10'000'000;
 
     enum class Kind { Down = 0, Move = 1, Up = 2, Cancel = 3, Back = 4 };
     struct Event {
