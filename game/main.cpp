@@ -77,11 +77,13 @@ int main(int argc, char** argv)
     }
     files.setSearchPaths({assets});
     std::string data_dir = line->dataDir;
+    std::string scratch_dir;
     if (data_dir.empty() && !line->replay.empty()) {
         // Watching a replay must not credit its rewards to the player's own save.
         std::string scratch = (std::filesystem::temp_directory_path() / "lanebattle-replay-XXXXXX").string();
         if (::mkdtemp(scratch.data())) {
             data_dir = scratch;
+            scratch_dir = scratch;
         }
     }
     files.setWritablePath(data_dir.empty() ? files.writablePath() : data_dir);
@@ -104,6 +106,8 @@ int main(int argc, char** argv)
     if (!line->replay.empty()) {
         replay = std::make_unique<ReplayPlayer>(line->replay);
         if (!replay->start()) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch_dir, ec);
             return 2;
         }
     }
@@ -121,6 +125,11 @@ int main(int argc, char** argv)
     // A replay that did not end as recorded fails the run.
     if (replay && code == 0 && !replay->matched()) {
         code = 1;
+    }
+    eng::LogFile::close();
+    if (!scratch_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_dir, ec);
     }
     return code;
 }
