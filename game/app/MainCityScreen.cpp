@@ -19,6 +19,8 @@
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/XuanGuanLayer.h"
+#include "game/tutorial/LayerFlowMe.h"
+#include "game/tutorial/Teach.h"
 
 #include <sqlite3.h>
 
@@ -117,6 +119,16 @@ void MainCityScreen::create_ui()
         }
     };
     eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+    // First-time guidance; dialogs added later (the exit dialog) stay above it.
+    eng::log("main 289");
+    eng::log("main 292");
+    if (auto guide = LayerFlowMe::start_for_screen(Teach::kMainCity)) {
+        eng::log("main 301");
+        addChild(guide);
+    } else {
+        eng::log("main 297");
+    }
 }
 
 void MainCityScreen::wire_button(const char* name, std::function<void()> handler, bool also_on_cancel)
