@@ -76,6 +76,8 @@ const Shipped kShipped[] = {
     // settings and texts (their keys are checked by ShippedDataTest)
     {"data/gameinit.json", Kind::Data},
     {"txt.json", Kind::Data},
+    // the army
+    {"ui/SoldYanjiu.json", Kind::Layout},
     // the tutorial: its registry and step scripts
     {"teacher/teach.json", Kind::Data},
     {"teacher/teach1.json", Kind::Data},
