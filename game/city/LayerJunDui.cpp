@@ -200,7 +200,7 @@ void LayerJunDui::create_sold_listView()
         if (!*range) {
             eng::log("sold.json far_nearly caochu");
         } else if (auto badge = eng::Sprite::create(range)) {
-            badge->setName("badge_range");
+            badge->setName(range);
             badge->setAnchorPoint({1, 0});
             badge->setPosition(size.width, inset);
             button->addChild(badge);
@@ -208,7 +208,7 @@ void LayerJunDui::create_sold_listView()
         if (!*role) {
             eng::log("sold.json gong_fang_fuZhu caochu");
         } else if (auto badge = eng::Sprite::create(role)) {
-            badge->setName("badge_role");
+            badge->setName(role);
             badge->setAnchorPoint({1, 1});
             badge->setPosition(size.width, size.height - inset);
             button->addChild(badge);
