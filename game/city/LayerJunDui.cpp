@@ -213,6 +213,13 @@ void LayerJunDui::create_sold_listView()
             badge->setPosition(size.width, size.height - inset);
             button->addChild(badge);
         }
+        if (!entry.get_is_have()) {
+            if (auto lock = eng::Sprite::create("ui/jundui/lock.png")) {
+                lock->setName("lock");
+                lock->setPosition(size.width * 22 / 104, size.height * 82 / 104);
+                button->addChild(lock);
+            }
+        }
         button->addTouchEventListener(
             [this](eng::Ref* sender, eng::Widget::TouchEventType type) { list_sold_button_listenner(sender, type); });
         buttons.push_back(button);
