@@ -3,6 +3,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "game/app/MainCityScreen.h"
 #include "game/city/LayerJunDui.h"
 #include "game/data/ReadStaticJson.h"
@@ -188,6 +190,10 @@ TEST_F(Army, APurchasePaysAndDeliversOnceOrChangesNothing)
     EXPECT_EQ(intColumn("rmb"), 21);
     EXPECT_EQ(column("havedSold"), "301,25,26");
     EXPECT_EQ(army->get_player()->get_rmb(), 21);
+    auto* gems = dynamic_cast<eng::TextAtlas*>(army->getParent()->findDescendantByName("nub_yangb"));
+    auto* gems_text = dynamic_cast<eng::Text*>(army->getParent()->findDescendantByName("nub_yangb"));
+    ASSERT_TRUE(gems || gems_text);
+    EXPECT_EQ(gems ? gems->getString() : gems_text->getString(), "21");
     EXPECT_FALSE(army->get_buy_panel()->isVisible());
     EXPECT_EQ(army->get_selected(), 2);
     EXPECT_EQ(army->get_entries()[2]->get_soldid(), 26);
