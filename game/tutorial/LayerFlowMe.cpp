@@ -8,12 +8,10 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Touch.h"
 #include "game/data/MySelfFunction.h"
-#include "game/data/ReadStaticJson.h"
 #include "game/tutorial/Teach.h"
+#include "game/tutorial/TeachJson.h"
 
 #include <json/json.h>
-
-#include <memory>
 
 namespace {
 
@@ -135,18 +133,9 @@ void LayerFlowMe::read_flowMe_json()
         steps.clear();
         teach_id = 0;
     }
-    const std::string text = ReadStaticJson(the_teach_json).readJson();
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    bool parsed = false;
-    try {
-        parsed = !text.empty() && reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-    } catch (const std::exception& e) {
-        errors = e.what();
-    }
-    if (!parsed || !root.isObject()) {
+    if (!TeachJson::load(the_teach_json, root, errors)) {
         eng::log("LayerFlowMe: %s cannot be read: %s", the_teach_json.c_str(), errors.c_str());
     } else if (const Json::Value& list = root["teach"]; list.isArray()) {
         for (const Json::Value& item : list) {

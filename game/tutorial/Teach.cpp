@@ -4,10 +4,8 @@
 #include "engine/core/Director.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/tutorial/TeachJson.h"
 
-#include <json/json.h>
-
-#include <memory>
 
 namespace {
 
@@ -55,19 +53,9 @@ void Teach::reload()
     for (auto* list : {&ui_id, &type, &is_have, &is_use, &teach_id, &zhangjie, &guanka}) {
         list->clear();
     }
-    const std::string text = ReadStaticJson(teach_path).readJson();
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    bool parsed = false;
-    try {
-        parsed = !text.empty() && reader->parse(text.data(), text.data() + text.size(), &root, &errors) &&
-                 root.isObject();
-    } catch (const std::exception& e) {
-        errors = e.what();
-    }
-    if (!parsed) {
+    if (!TeachJson::load(teach_path, root, errors)) {
         eng::log("Teach: %s cannot be read: %s; no lesson runs", teach_path.c_str(), errors.c_str());
         return;
     }
@@ -126,7 +114,7 @@ void Teach::modify_is_use_vector(int i)
     if (i < 0 || static_cast<size_t>(i) >= is_use.size()) {
         return;
     }
-    is_use[static_cast<size_t>(i)] = "1";
+    is_use[static_cast<size_t>(i)] = std::string(1, '1');
     // Every completion is stored: a learnt lesson must not come back after a restart.
     modify_is_use_json();
 }
