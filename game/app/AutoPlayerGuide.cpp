@@ -41,8 +41,9 @@ bool AutoPlayer::follow_guide()
         return false;
     }
     eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-    auto* battle = scene && !scene->getChildren().empty() ? dynamic_cast<FightScene*>(scene->getChildren().front().get())
-                                                          : nullptr;
+    auto* battle = scene && !scene->getChildren().empty()
+                       ? dynamic_cast<FightScene*>(scene->getChildren().front().get())
+                       : nullptr;
     if (battle && (step == Step::City || step == Step::Map)) {
         // The guide led from the city through the map into this battle.
         step = Step::Loadout;

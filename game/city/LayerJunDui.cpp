@@ -62,8 +62,8 @@ void set_text(eng::Widget* root, const std::string& name, const std::string& tex
 std::string number_text(float v)
 {
     const float rounded = std::round(v * 10) / 10;
-    return rounded == std::floor(rounded) ? std::to_string(static_cast<int>(rounded)) : MySelfFunction().ToString(
-                                                                                               static_cast<double>(rounded));
+    return rounded == std::floor(rounded) ? std::to_string(static_cast<int>(rounded))
+                                          : MySelfFunction().ToString(static_cast<double>(rounded));
 }
 
 bool is_building(int id)
@@ -104,8 +104,9 @@ void LayerJunDui::set_xuanbing_ccarmature_pianyi_vec2()
 
 void LayerJunDui::get_data_from_MainCityScreen()
 {
-    eng::Director::getInstance().getNotificationCenter().addObserver(
-        this, "main_to_jundui", [this](eng::Ref* payload) { chuli_data_from_MainCityScreen(dynamic_cast<Player*>(payload)); });
+    eng::Director::getInstance().getNotificationCenter().addObserver(this, "main_to_jundui", [this](eng::Ref* payload) {
+        chuli_data_from_MainCityScreen(dynamic_cast<Player*>(payload));
+    });
 }
 
 void LayerJunDui::chuli_data_from_MainCityScreen(Player* record)
@@ -132,8 +133,9 @@ void LayerJunDui::chuli_data_from_MainCityScreen(Player* record)
     show_sold_list();
     auto wire = [this](const char* name, void (LayerJunDui::*handler)(eng::Ref*, eng::Widget::TouchEventType)) {
         if (auto* button = eng::findWidget<eng::Button>(layout_root.get(), name)) {
-            button->addTouchEventListener(
-                [this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) { (this->*handler)(sender, type); });
+            button->addTouchEventListener([this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) {
+                (this->*handler)(sender, type);
+            });
         }
     };
     wire("btn_close", &LayerJunDui::close_listener);
@@ -194,9 +196,14 @@ void LayerJunDui::create_sold_listView()
             scaled = {size.width * kButtonScale, size.height * kButtonScale};
         }
         const float inset = size.height * 10 / 104;
-        const char* range = entry.get_far_nearly() == 0 ? "ui/far.png" : entry.get_far_nearly() == 1 ? "ui/nofar.png" : "";
+        const char* range = entry.get_far_nearly() == 0   ? "ui/far.png"
+                            : entry.get_far_nearly() == 1 ? "ui/nofar.png"
+                                                          : "";
         const int role_value = entry.get_gong_fang_fuZhu();
-        const char* role = role_value == 0 ? "ui/act.png" : role_value == 1 ? "ui/fang.png" : role_value == 2 ? "ui/fu.png" : "";
+        const char* role = role_value == 0   ? "ui/act.png"
+                           : role_value == 1 ? "ui/fang.png"
+                           : role_value == 2 ? "ui/fu.png"
+                                             : "";
         if (!*range) {
             eng::log("sold.json far_nearly caochu");
         } else if (auto badge = eng::Sprite::create(range)) {
@@ -305,11 +312,15 @@ void LayerJunDui::show_sold_list()
     const bool building = entry.get_sold_type() == 5;
     const std::string attack = building ? "--" : std::to_string(entry.get_act());
     const std::string range = building ? "--" : std::to_string(entry.get_range());
-    const std::string values[] = {std::to_string(entry.get_hp_limit()), std::to_string(entry.get_hj()), attack,
-                                  number_text(entry.get_act_jiange()),  range,
-                                  std::to_string(entry.get_speed()),    number_text(entry.get_cd()),
+    const std::string values[] = {std::to_string(entry.get_hp_limit()),
+                                  std::to_string(entry.get_hj()),
+                                  attack,
+                                  number_text(entry.get_act_jiange()),
+                                  range,
+                                  std::to_string(entry.get_speed()),
+                                  number_text(entry.get_cd()),
                                   std::to_string(entry.get_cost())};
-    const char* names[] = {"Lbl_BuildHp2", "Lbl_BuildHj2", "Lbl_BuildGj2",  "Lbl_BuildPl2",
+    const char* names[] = {"Lbl_BuildHp2", "Lbl_BuildHj2", "Lbl_BuildGj2", "Lbl_BuildPl2",
                            "Lbl_BuildSc2", "Lbl_BuildSd2", "Lbl_BuildCd2", "Lbl_BuildTfxh2"};
     set_text(root, "Label_83", entry.get_name());
     set_text(root, "Label_d_2", entry.get_describe_1());

@@ -278,9 +278,9 @@ void LayerFlowMe::create_FlowMe_layer(int k)
         prompt_box_sprite = picture(box_path);
         text_label = eng::Label::createWithTTF(step.get_txt(), "ui/fonts/msyh.ttf", 25);
         text_label->setTextColor(kTextColour);
-        for (eng::Node* node : {static_cast<eng::Node*>(assistant_sprite.get()),
-                                static_cast<eng::Node*>(prompt_box_sprite.get()),
-                                static_cast<eng::Node*>(text_label.get())}) {
+        for (eng::Node* node :
+             {static_cast<eng::Node*>(assistant_sprite.get()), static_cast<eng::Node*>(prompt_box_sprite.get()),
+              static_cast<eng::Node*>(text_label.get())}) {
             node->setAnchorPoint({0, 0});
         }
         assistant_sprite->setPosition(character_at);
@@ -295,8 +295,8 @@ void LayerFlowMe::create_FlowMe_layer(int k)
         set_draw_orders(assistant_sprite.get(), prompt_box_sprite.get(), step.get_index());
         addChild(flow_layer);
     } else {
-        assistant_sprite->setScaleX(step.get_xiaoZhuShou_scalex() == 0 ? 1.0f
-                                                                        : static_cast<float>(step.get_xiaoZhuShou_scalex()));
+        assistant_sprite->setScaleX(
+            step.get_xiaoZhuShou_scalex() == 0 ? 1.0f : static_cast<float>(step.get_xiaoZhuShou_scalex()));
         set_draw_orders(assistant_sprite.get(), prompt_box_sprite.get(), step.get_index());
         if (!assistant_sprite->setTexture(character_path)) {
             eng::log("LayerFlowMe: %s cannot be loaded", character_path.c_str());

@@ -6,7 +6,6 @@
 #include "game/data/ReadStaticJson.h"
 #include "game/tutorial/TeachJson.h"
 
-
 namespace {
 
 eng::RefPtr<Teach>& instance()
@@ -64,8 +63,9 @@ void Teach::reload()
         const Json::Value& v = root[key];
         return v.isString() ? helper.to_vector(v.asString(), ",") : std::vector<std::string>();
     };
-    std::vector<std::string> lists[7] = {list_of("ui_id"),    list_of("type"),     list_of("is_have"), list_of("is_use"),
-                                         list_of("teach_id"), list_of("zhangjie"), list_of("guanka")};
+    std::vector<std::string> lists[7] = {list_of("ui_id"),  list_of("type"),     list_of("is_have"),
+                                         list_of("is_use"), list_of("teach_id"), list_of("zhangjie"),
+                                         list_of("guanka")};
     for (const auto& list : lists) {
         if (list.size() != lists[0].size()) {
             // Entry i is the i-th element of every list: lists of different lengths pair nothing safely.

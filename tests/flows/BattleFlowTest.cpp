@@ -7,8 +7,8 @@
 #include "game/battle/FightScene.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
-#include "tests/support/HeadlessTest.h"
 #include "tests/game/TutorialTestSupport.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <sqlite3.h>
 

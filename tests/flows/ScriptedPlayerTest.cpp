@@ -5,8 +5,8 @@
 #include "game/app/AutoPlayer.h"
 #include "game/app/SceneLogin.h"
 #include "game/battle/FightScene.h"
-#include "tests/support/HeadlessTest.h"
 #include "tests/game/TutorialTestSupport.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <string>
 #include <vector>

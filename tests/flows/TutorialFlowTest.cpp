@@ -58,11 +58,13 @@ TEST_F(TutorialFlow, ALearntLessonDoesNotComeBackAfterARestart)
 {
     ReadStaticJson("teacher/teach.json").update_x_to_Json("is_use", 1, "1,1,1,1");
     ASSERT_TRUE(launch(app));
-    ASSERT_TRUE(stepUntil([] { return eng::Director::getInstance().getRunningScene() &&
-                                      guide(eng::Director::getInstance().getRunningScene()) == nullptr &&
-                                      eng::Director::getInstance().getRunningScene()->findDescendantByName("btn_chuzheng");
-                          },
-                          30));
+    ASSERT_TRUE(stepUntil(
+        [] {
+            return eng::Director::getInstance().getRunningScene() &&
+                   guide(eng::Director::getInstance().getRunningScene()) == nullptr &&
+                   eng::Director::getInstance().getRunningScene()->findDescendantByName("btn_chuzheng");
+        },
+        30));
     EXPECT_TRUE(logged("main 297"));
 }
 

@@ -109,8 +109,8 @@ TEST_F(Tutorial, CheckAnswersTheFirstUncompletedEntryOfTheScreen)
 
 TEST_F(Tutorial, CompletionIsStoredAndReadBackAndALearntLessonNeverComesBack)
 {
-    Teach& teach =
-        registry(R"({"ui_id":"0,1","type":"0,0","is_have":"1,1","is_use":"0,0","teach_id":"1,2","zhangjie":"0,0","guanka":"0,0"})");
+    Teach& teach = registry(
+        R"({"ui_id":"0,1","type":"0,0","is_have":"1,1","is_use":"0,0","teach_id":"1,2","zhangjie":"0,0","guanka":"0,0"})");
     teach.modify_is_use_vector(0);
     teach.modify_is_use_vector(7); // no such entry: nothing
     teach.reload();
@@ -123,8 +123,8 @@ TEST_F(Tutorial, CompletionIsStoredAndReadBackAndALearntLessonNeverComesBack)
 TEST_F(Tutorial, TheRectangleSwallowsTouchesOutsideAndIsThroughDecidesInside)
 {
     listen_below();
-    LayerFlowMe* flow = guide(step(R"("is_through":0,"in_next_type":2)") + "," + step(R"("is_through":1,"in_next_type":1)") +
-                              "," + step(R"("in_next_type":-1)"));
+    LayerFlowMe* flow = guide(step(R"("is_through":0,"in_next_type":2)") + "," +
+                              step(R"("is_through":1,"in_next_type":1)") + "," + step(R"("in_next_type":-1)"));
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(flow->get_the_rect(), eng::Rect(60, 180, 81, 40));
     tap({10, 10});
@@ -157,8 +157,11 @@ TEST_F(Tutorial, StepKeysDrawMirrorPauseAndHoldTheTroops)
     screen->addChild(mover);
     mover->runAction(eng::MoveTo::create(10, {100, 0}));
     LayerFlowMe* flow = guide(
-        step(R"("index":0,"xiaoZhuShou_scalex":-1,"is_paser_game":2,"is_chubing_in":1,"is_chubing_out":3,"in_next_type":1,"is_through":1,"donhua_id":2,"donhua_pianyi_x":30,"donhua_pianyi_y":40,"txt":"one")") +
-        "," + step(R"("index":1,"xiaoZhuShou_scalex":0,"is_paser_game":0,"is_chubing_in":0,"in_next_type":1,"is_through":1,"donhua_id":-1,"txt":"two")") +
+        step(
+            R"("index":0,"xiaoZhuShou_scalex":-1,"is_paser_game":2,"is_chubing_in":1,"is_chubing_out":3,"in_next_type":1,"is_through":1,"donhua_id":2,"donhua_pianyi_x":30,"donhua_pianyi_y":40,"txt":"one")") +
+        "," +
+        step(
+            R"("index":1,"xiaoZhuShou_scalex":0,"is_paser_game":0,"is_chubing_in":0,"in_next_type":1,"is_through":1,"donhua_id":-1,"txt":"two")") +
         "," + step(R"("the_type":2)"));
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(flow->get_assistant_sprite()->getLocalZOrder(), 1);
@@ -188,8 +191,9 @@ TEST_F(Tutorial, StepKeysDrawMirrorPauseAndHoldTheTroops)
 
 TEST_F(Tutorial, DelaysTimersAndTheEndOfTheScript)
 {
-    LayerFlowMe* flow = guide(step(R"("the_type":1,"the_time":2,"hidden_type":1,"in_next_type":0,"in_next_time":3)") + "," +
-                              step(R"("the_type":1,"the_time":1,"hidden_type":0,"in_next_type":1,"is_through":1)"));
+    LayerFlowMe* flow =
+        guide(step(R"("the_type":1,"the_time":2,"hidden_type":1,"in_next_type":0,"in_next_time":3)") + "," +
+              step(R"("the_type":1,"the_time":1,"hidden_type":0,"in_next_type":1,"is_through":1)"));
     ASSERT_NE(flow, nullptr);
     // A delayed first step hides nothing that is not made yet and takes no touch while it waits.
     EXPECT_EQ(flow->get_assistant_sprite(), nullptr);
