@@ -388,6 +388,8 @@ void LayerFlowMe::the_layer_Listener(eng::Node* node)
 
 bool LayerFlowMe::touch_began(eng::Vec2 point)
 {
+    // Any step may close the guide from here.
+    eng::RefPtr<LayerFlowMe> self(this);
     FlowMe* step = step_on_show();
     // A hidden guide (a delayed step waiting) is no mask the player can see: touches go on.
     if (!step || !isVisible()) {
@@ -397,7 +399,6 @@ bool LayerFlowMe::touch_began(eng::Vec2 point)
         return true;
     }
     if (step->get_in_next_type() == -1) {
-        eng::RefPtr<LayerFlowMe> self(this);
         Teach::getIstance()->modify_is_use_vector(teach_which_i);
         close_ui();
         return false;
@@ -418,6 +419,7 @@ bool LayerFlowMe::touch_began(eng::Vec2 point)
 
 void LayerFlowMe::touch_ended(eng::Vec2 point)
 {
+    eng::RefPtr<LayerFlowMe> self(this);
     FlowMe* step = step_on_show();
     if (!step || !the_rect.containsPoint(point)) {
         return;
