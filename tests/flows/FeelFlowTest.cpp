@@ -10,12 +10,14 @@
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/BattleReplay.h"
+#include "game/city/LayerJunDui.h"
 #include "game/battle/LayerPause.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
 #include "game/prepare/LayerBuyTouFW.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <filesystem>
@@ -33,6 +35,7 @@ protected:
     {
         HeadlessTest::SetUp();
         director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
+        tutorial_testing::complete_lessons();
     }
     void TearDown() override
     {
@@ -95,6 +98,13 @@ TEST_F(FeelFlow, BackClosesWhatIsOnTopScreenByScreen)
     pressBack();
     EXPECT_NE(first_of<LayerGameOut>(), nullptr);
     pressBack();
+    EXPECT_EQ(first_of<LayerGameOut>(), nullptr);
+
+    // The army closes before the city asks anything.
+    ASSERT_TRUE(tapNode("btn_KuangQu"));
+    ASSERT_NE(first_of<LayerJunDui>(), nullptr);
+    pressBack();
+    EXPECT_EQ(first_of<LayerJunDui>(), nullptr);
     EXPECT_EQ(first_of<LayerGameOut>(), nullptr);
 
     // The slot purchase closes before the loadout; the loadout goes back to the city with the map open.
