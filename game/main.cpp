@@ -120,8 +120,9 @@ int main(int argc, char** argv)
     }
     int code = line->headless
                    ? runHeadless(app, *line)
-                   : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true, line->windowWidth,
-                                                                     line->windowHeight, line->fullscreen});
+                   : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true,
+                                                                          line->windowWidth, line->windowHeight,
+                                                                          line->fullscreen});
     // A replay that did not end as recorded fails the run.
     if (replay && code == 0 && !replay->matched()) {
         code = 1;

@@ -130,7 +130,8 @@ Rect Armature::getPictureBounds() const
         const Vec2& pivot = bones[index].pivot;
         const AffineTransform picture =
             boneTransforms_[index] * AffineTransform::translation(-pivot.x * size.width, -pivot.y * size.height);
-        for (const Vec2 corner : {Vec2{0, 0}, Vec2{size.width, 0}, Vec2{size.width, size.height}, Vec2{0, size.height}}) {
+        for (const Vec2 corner :
+             {Vec2{0, 0}, Vec2{size.width, 0}, Vec2{size.width, size.height}, Vec2{0, size.height}}) {
             const Vec2 p = picture.apply(corner);
             x0 = any ? std::min(x0, p.x) : p.x;
             y0 = any ? std::min(y0, p.y) : p.y;

@@ -175,7 +175,9 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>())
+{
+}
 
 EventDispatcher::~EventDispatcher()
 {

@@ -87,8 +87,7 @@ int SdlPlatform::run(Application& app, const Options& options)
 
     if (auto* window = dynamic_cast<WindowView*>(director.getView())) {
         if (options.windowWidth > 0 && options.windowHeight > 0) {
-            window->setFrameSize(
-                {static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
+            window->setFrameSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
         }
         if (options.fullscreen) {
             window->toggleFullscreen();

@@ -1,8 +1,8 @@
 #include "engine/platform/View.h"
 
+#include "engine/base/Letterbox.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/base/Letterbox.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {

@@ -19,8 +19,8 @@ struct CommandLine {
     bool verbose = false;   // every log line on the console, not only warnings
     bool seeded = false;    // --seed given: the draws follow the seed instead of the clock
     long long seed = 0;
-    std::string replay;     // a saved battle to play again
-    int windowWidth = 0;    // --window WxH; 0: the game's own 1280x800
+    std::string replay;  // a saved battle to play again
+    int windowWidth = 0; // --window WxH; 0: the game's own 1280x800
     int windowHeight = 0;
     bool fullscreen = false;
 

@@ -106,9 +106,8 @@ void ReplayPlayer::launch()
                false);
         return;
     }
-    MySelfFunction::set_draw_hook([this](long long seed) {
-        return next_draw < replay.draws.size() ? replay.draws[next_draw++] : seed;
-    });
+    MySelfFunction::set_draw_hook(
+        [this](long long seed) { return next_draw < replay.draws.size() ? replay.draws[next_draw++] : seed; });
     eng::Director::getInstance().setStepHook([this](bool paused) { feed(paused); });
     BattleLauncher::choose_level(replay.chapter, replay.level);
     BattleLauncher::start_with(replay.loadout);

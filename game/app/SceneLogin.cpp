@@ -1,8 +1,8 @@
 #include "game/app/SceneLogin.h"
 
-#include "engine/core/BackHandlers.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"

@@ -355,15 +355,16 @@ void BattleHud::refresh_skill()
         if (!cover || !cover->getParent()) {
             return;
         }
-        skill_label = hud_text("lbl_skill_cd", 30, cover->getParent()->convertToWorldSpace(cover->getPosition()),
-                               {0.5f, 0.5f});
+        skill_label =
+            hud_text("lbl_skill_cd", 30, cover->getParent()->convertToWorldSpace(cover->getPosition()), {0.5f, 0.5f});
         addChild(skill_label, 3);
     }
     std::string line;
     const int card = battle->hero_card();
     if (card >= 0 && !decided) {
         const XSold& hero = *battle->get_player_sold_vector()[static_cast<size_t>(card)];
-        auto* clock = dynamic_cast<eng::ProgressTimer*>(battle->getChildByName("progress_skill" + std::to_string(card)));
+        auto* clock =
+            dynamic_cast<eng::ProgressTimer*>(battle->getChildByName("progress_skill" + std::to_string(card)));
         if (clock && hero.get_heroSkill()) {
             const float left = clock->getPercentage() * static_cast<float>(hero.get_heroSkill()->get_cd()) / 100;
             line = std::to_string(static_cast<int>(std::ceil(left - 1e-3f)));

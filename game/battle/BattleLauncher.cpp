@@ -24,21 +24,20 @@ void BattleLauncher::choose_level(int chapter, int level)
 void BattleLauncher::start_with(const Loadout& loadout)
 {
     auto scene = FightScene::createScene();
-    auto* battle = scene && !scene->getChildren().empty() ? dynamic_cast<FightScene*>(scene->getChildren().front().get())
-                                                          : nullptr;
+    auto* battle = scene && !scene->getChildren().empty()
+                       ? dynamic_cast<FightScene*>(scene->getChildren().front().get())
+                       : nullptr;
     if (!battle) {
-        eng::log("BattleLauncher: the battle of level %d-%d cannot be built", FightScene::zhangjie,
-                 FightScene::guanka);
+        eng::log("BattleLauncher: the battle of level %d-%d cannot be built", FightScene::zhangjie, FightScene::guanka);
         return;
     }
     eng::Director::getInstance().replaceScene(scene);
     // The four notifications of the loadout's fight button, in its order.
     auto& centre = eng::Director::getInstance().getNotificationCenter();
-    for (const auto& [name, text] :
-         {std::pair{"peizhi_send_selected_start_skill_level_to_FightScene", loadout.levels},
-          std::pair{"peizhi_send_selected_sold_to_FightScene", loadout.units},
-          std::pair{"peizhi_send_gold_to_Fight_Scene", loadout.gold},
-          std::pair{"peizhi_send_hero_which_selected_to_FightScene", loadout.hero}}) {
+    for (const auto& [name, text] : {std::pair{"peizhi_send_selected_start_skill_level_to_FightScene", loadout.levels},
+                                     std::pair{"peizhi_send_selected_sold_to_FightScene", loadout.units},
+                                     std::pair{"peizhi_send_gold_to_Fight_Scene", loadout.gold},
+                                     std::pair{"peizhi_send_hero_which_selected_to_FightScene", loadout.hero}}) {
         auto payload = eng::RefString::create(text);
         centre.postNotification(name, payload.get());
     }

@@ -15,9 +15,16 @@ namespace {
 
 // Documents the battle reads its rules and numbers from.
 const char* const kDocuments[] = {
-    "Sold.json",           "Hero.json",          "Build.json",         "BdSkill.json",
-    "SkillEffect.json",    "HeroSkill.json",     "data/smartConfig.json", "data/playerCityData.json",
-    "data/enemyCityData.json", "data/playerSoldData.json",
+    "Sold.json",
+    "Hero.json",
+    "Build.json",
+    "BdSkill.json",
+    "SkillEffect.json",
+    "HeroSkill.json",
+    "data/smartConfig.json",
+    "data/playerCityData.json",
+    "data/enemyCityData.json",
+    "data/playerSoldData.json",
 };
 
 std::uint64_t fnv1a(std::uint64_t hash, const std::string& text)
@@ -34,7 +41,10 @@ std::uint64_t fnv1a(std::uint64_t hash, const std::string& text)
 std::string BattleReplay::result_line() const
 {
     return "replay: level " + std::to_string(chapter) + "-" + std::to_string(level) + " " +
-           (!decided ? "undecided" : won ? "win" : "lose") + " fight_second " + std::to_string(fight_second);
+           (!decided ? "undecided"
+            : won    ? "win"
+                     : "lose") +
+           " fight_second " + std::to_string(fight_second);
 }
 
 std::string BattleReplay::content_version(int chapter, int level)
@@ -113,8 +123,8 @@ bool BattleReplay::from_json(const std::string& text, BattleReplay& out, std::st
         }
         const Json::Value& loadout = root["loadout"];
         const Json::Value& result = root["result"];
-        if (!root["content"].isString() || !root["chapter"].isInt() || !root["level"].isInt() ||
-            !loadout.isObject() || !root["draws"].isArray() || !root["events"].isArray() || !result.isObject()) {
+        if (!root["content"].isString() || !root["chapter"].isInt() || !root["level"].isInt() || !loadout.isObject() ||
+            !root["draws"].isArray() || !root["events"].isArray() || !result.isObject()) {
             error = "a replay with missing or wrong members";
             return false;
         }

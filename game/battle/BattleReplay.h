@@ -23,11 +23,11 @@ struct BattleReplay {
         float y = 0;
     };
 
-    std::string content;  // what the battle's documents were: content_version()
+    std::string content; // what the battle's documents were: content_version()
     int chapter = 1;
     int level = 1;
     BattleLauncher::Loadout loadout;
-    long long seed = -1;  // --seed of the run, -1 when the draws followed the clock
+    long long seed = -1;          // --seed of the run, -1 when the draws followed the clock
     std::vector<long long> draws; // the seed of every draw, in order
     std::vector<Event> events;
     // How it ended.

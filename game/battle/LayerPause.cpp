@@ -1,8 +1,8 @@
 #include "game/battle/LayerPause.h"
 
-#include "engine/core/BackHandlers.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -72,7 +72,8 @@ bool LayerPause::init()
     }
     addChild(layout);
     // Back goes on with the battle, as the continue button does.
-    eng::Director::getInstance().getBackHandlers().add(this, [this] { listen_continue_button(nullptr, eng::Widget::TouchEventType::Ended); });
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { listen_continue_button(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

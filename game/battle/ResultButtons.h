@@ -19,7 +19,8 @@ public:
     void save_replay();
 
 private:
-    void add_button(const std::string& name, const std::string& picture, int text, float x, void (ResultButtons::*act)());
+    void add_button(const std::string& name, const std::string& picture, int text, float x,
+                    void (ResultButtons::*act)());
 
     FightScene* battle = nullptr;
     eng::Node* layout = nullptr;

@@ -1,9 +1,9 @@
 #include "game/battle/WallCollapse.h"
 
+#include "engine/core/actions/FadeTo.h"
 #include "engine/core/actions/MoveBy.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/actions/Spawn.h"
-#include "engine/core/actions/FadeTo.h"
 #include "engine/core/actions/TintTo.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/MusicManger.h"

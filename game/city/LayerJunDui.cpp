@@ -1,9 +1,9 @@
 #include "game/city/LayerJunDui.h"
 
-#include "engine/core/BackHandlers.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/ScaleTo.h"

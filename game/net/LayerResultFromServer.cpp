@@ -1,7 +1,7 @@
 #include "game/net/LayerResultFromServer.h"
 
-#include "engine/core/BackHandlers.h"
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "game/net/LayerServerStoped.h"
 
-#include "engine/core/BackHandlers.h"
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"

@@ -1,10 +1,8 @@
 #include "game/prepare/XuanGuanLayer.h"
 
-#include "game/prepare/LockedLevelHint.h"
-
-#include "engine/core/BackHandlers.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/RepeatForever.h"
@@ -19,6 +17,7 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/prepare/LockedLevelHint.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
 
@@ -97,7 +96,8 @@ bool XuanGuanLayer::init()
         return false;
     }
     createLayer();
-    eng::Director::getInstance().getBackHandlers().add(this, [this] { close_xuanguan(nullptr, eng::Widget::TouchEventType::Ended); });
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_xuanguan(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -1,5 +1,5 @@
-#include "engine/base/Log.h"
 #include "engine/base/LogFile.h"
+#include "engine/base/Log.h"
 
 #include <filesystem>
 #include <fstream>

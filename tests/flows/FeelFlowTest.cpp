@@ -7,12 +7,12 @@
 #include "game/app/MainCityScreen.h"
 #include "game/app/ReplayPlayer.h"
 #include "game/app/SceneLogin.h"
+#include "game/battle/BattleReplay.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/FightScene.h"
-#include "game/battle/BattleReplay.h"
-#include "game/city/LayerJunDui.h"
 #include "game/battle/LayerPause.h"
 #include "game/battle/ReplayRecorder.h"
+#include "game/city/LayerJunDui.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
@@ -247,7 +247,8 @@ TEST_F(FeelFlow, ABattleSavedFromTheResultPlaysBackToTheSameLine)
         if (variant == Variant::NoTouches) {
             text = std::regex_replace(text, std::regex("\"events\":\\[.*?\\]\\],"), "\"events\":[],");
         } else if (variant == Variant::OtherContent) {
-            text = std::regex_replace(text, std::regex("\"content\":\"[0-9a-f]+\""), "\"content\":\"0123456789abcdef\"");
+            text =
+                std::regex_replace(text, std::regex("\"content\":\"[0-9a-f]+\""), "\"content\":\"0123456789abcdef\"");
         }
         std::ofstream(played) << text;
         std::vector<std::string> lines;
@@ -297,7 +298,11 @@ TEST(BattleReplayFile, ReadsWhatItWritesAndRefusesWhatIsNoReplay)
     EXPECT_EQ(back.result_line(), "replay: level 1-7 win fight_second 95");
 
     const char* broken[] = {
-        "", "[]", "{\"format\":2}", "{\"format\":1}", "not json at all",
+        "",
+        "[]",
+        "{\"format\":2}",
+        "{\"format\":1}",
+        "not json at all",
         // events going back in time
         "{\"format\":1,\"content\":\"a\",\"chapter\":1,\"level\":1,\"loadout\":{},\"draws\":[],"
         "\"events\":[[5,0,0,1,1],[4,2,0,1,1]],\"result\":{}}",

@@ -1,6 +1,6 @@
+#include "game/battle/BattleHud.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/ScrollView.h"
-#include "game/battle/BattleHud.h"
 #include "game/battle/BattleSpeed.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -17,9 +17,8 @@ protected:
     void three_waves() const
     {
         ASSERT_TRUE(eng::FileUtils::createDirectory(writableDir() + "guanka"));
-        ASSERT_TRUE(eng::FileUtils::writeFileAtomically(
-            writableDir() + "guanka/levelSold2-1.json",
-            R"({"TimesCnt": 3, "LoadTypes": "0", "SoldInfo": [
+        ASSERT_TRUE(eng::FileUtils::writeFileAtomically(writableDir() + "guanka/levelSold2-1.json",
+                                                        R"({"TimesCnt": 3, "LoadTypes": "0", "SoldInfo": [
                 {"SepTime": 5, "Line": "1", "Type": "0"}, {"SepTime": 12, "Line": "2", "Type": "0"},
                 {"SepTime": 30, "Line": "3", "Type": "0"}]})"));
     }
@@ -36,8 +35,8 @@ TEST_F(BattleHudTest, TheWaveLineCountsTheLevelsWavesAndTheSecondsToTheNext)
         const char* clock;
     };
     const Moment moments[] = {
-        {0, "Wave 0/3 - next 0:05", "0:00"}, {3, "Wave 0/3 - next 0:02", "0:03"},
-        {5, "Wave 1/3 - next 0:07", "0:05"}, {12, "Wave 2/3 - next 0:18", "0:12"},
+        {0, "Wave 0/3 - next 0:05", "0:00"},  {3, "Wave 0/3 - next 0:02", "0:03"},
+        {5, "Wave 1/3 - next 0:07", "0:05"},  {12, "Wave 2/3 - next 0:18", "0:12"},
         {29, "Wave 2/3 - next 0:01", "0:29"}, {30, "Wave 3/3 - the last wave is out", "0:30"},
     };
     for (const Moment& m : moments) {
