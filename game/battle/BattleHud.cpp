@@ -9,7 +9,7 @@
 #include "game/app/MusicManger.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/FightScene.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +22,6 @@ constexpr int kLevelText = 260;
 constexpr int kWaveText = 261;
 constexpr int kNextText = 262;
 constexpr int kLastText = 263;
-
-std::string text_of(int n)
-{
-    return ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n);
-}
 
 eng::RefPtr<eng::Text> hud_text(const std::string& name, float size, eng::Vec2 at, eng::Vec2 anchor)
 {
@@ -57,9 +52,9 @@ bool BattleHud::init()
         return false;
     }
     setName("battle_hud");
-    wave_format = text_of(kWaveText);
-    next_format = text_of(kNextText);
-    last_format = text_of(kLastText);
+    wave_format = GameText::get(kWaveText);
+    next_format = GameText::get(kNextText);
+    last_format = GameText::get(kLastText);
     build_info_plate();
     build_wall_numbers();
     build_view_frame();
@@ -69,25 +64,9 @@ bool BattleHud::init()
     return true;
 }
 
-std::string BattleHud::fill_in(std::string text, const std::vector<std::string>& values)
-{
-    size_t from = 0;
-    for (const std::string& value : values) {
-        size_t d = text.find("%d", from);
-        size_t s = text.find("%s", from);
-        const size_t at = std::min(d, s);
-        if (at == std::string::npos) {
-            break;
-        }
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 std::string BattleHud::level_name(int chapter, int level)
 {
-    return fill_in(text_of(kLevelText), {std::to_string(chapter), std::to_string(level)});
+    return GameText::fill_in(GameText::get(kLevelText), {std::to_string(chapter), std::to_string(level)});
 }
 
 std::string BattleHud::clock_text(int seconds)
@@ -99,9 +78,9 @@ std::string BattleHud::clock_text(int seconds)
 
 std::string BattleHud::wave_text(int released, int count, int seconds_to_next) const
 {
-    std::string line = fill_in(wave_format, {std::to_string(released), std::to_string(count)});
+    std::string line = GameText::fill_in(wave_format, {std::to_string(released), std::to_string(count)});
     if (seconds_to_next >= 0) {
-        line += fill_in(next_format, {clock_text(seconds_to_next)});
+        line += GameText::fill_in(next_format, {clock_text(seconds_to_next)});
     } else if (count > 0) {
         line += last_format;
     }

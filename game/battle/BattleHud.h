@@ -30,8 +30,6 @@ public:
     // "Wave 2/6 · next 0:12", from the waves released, the waves kept and the seconds to the next
     // (below 0: no wave is left to come).
     [[nodiscard]] std::string wave_text(int released, int count, int seconds_to_next) const;
-    // A text of "txt.json" with its %d and %s filled in order; the text is data, never a format.
-    [[nodiscard]] static std::string fill_in(std::string text, const std::vector<std::string>& values);
 
     void set_speed(int speed);
     // Centres the battlefield on the point of the mini-map at x (mini-map coordinates).

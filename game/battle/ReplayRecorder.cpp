@@ -22,15 +22,6 @@ State& state()
     return s;
 }
 
-std::string joined(const eng::ValueVector& values)
-{
-    std::string text;
-    for (const eng::Value& v : values) {
-        text += (text.empty() ? "" : ",") + std::to_string(v.asInt());
-    }
-    return text;
-}
-
 void unhook()
 {
     auto& director = eng::Director::getInstance();
@@ -63,7 +54,8 @@ void ReplayRecorder::begin(const FightScene& battle)
     r.chapter = FightScene::zhangjie;
     r.level = FightScene::guanka;
     r.content = BattleReplay::content_version(r.chapter, r.level);
-    r.loadout = {joined(battle.get_playerSold()), joined(battle.get_start_skill_level()),
+    r.loadout = {MySelfFunction().valueVector_to_string(battle.get_playerSold()),
+                 MySelfFunction().valueVector_to_string(battle.get_start_skill_level()),
                  std::to_string(battle.get_player_golds()), std::to_string(battle.get_hero_which_selected())};
     r.seed = s.seed;
     auto& director = eng::Director::getInstance();

@@ -10,7 +10,8 @@
 #include "game/battle/BattleLauncher.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/ReplayRecorder.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
+#include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
 
 #include <vector>
@@ -26,19 +27,6 @@ constexpr int kSavedText = 268;
 constexpr int kNotSavedText = 269;
 constexpr float kButtonsY = 150;
 
-std::string text_of(int n)
-{
-    return ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n);
-}
-
-std::string joined(const eng::ValueVector& values)
-{
-    std::string text;
-    for (const eng::Value& v : values) {
-        text += (text.empty() ? "" : ",") + std::to_string(v.asInt());
-    }
-    return text;
-}
 } // namespace
 
 eng::RefPtr<ResultButtons> ResultButtons::create(FightScene* battle, eng::Node* layout, bool won)
@@ -70,8 +58,8 @@ bool ResultButtons::init()
             caption->setVisible(false);
         }
         digits->setVisible(false);
-        auto time = eng::Text::create(
-            BattleHud::fill_in(text_of(kTimeText), {BattleHud::clock_text(battle->get_fight_second())}), kFont, 24);
+        auto time = eng::Text::create(GameText::filled(kTimeText, {BattleHud::clock_text(battle->get_fight_second())}),
+                                      kFont, 24);
         time->setName("txt_win_clock");
         time->setTextColor({74, 46, 28, 255});
         time->setPosition(digits->getParent()->convertToWorldSpace({320, digits->getPositionY()}));
@@ -110,7 +98,7 @@ void ResultButtons::add_button(const std::string& name, const std::string& pictu
     button->setName(name);
     button->setTitleFontName(kFont);
     button->setTitleFontSize(24);
-    button->setTitleText(text_of(text));
+    button->setTitleText(GameText::get(text));
     button->setPosition({x, kButtonsY});
     button->addTouchEventListener([this, act](eng::Ref*, eng::Widget::TouchEventType type) {
         if (type == eng::Widget::TouchEventType::Ended && !acted) {
@@ -124,7 +112,8 @@ void ResultButtons::add_button(const std::string& name, const std::string& pictu
 void ResultButtons::retry()
 {
     acted = true;
-    BattleLauncher::Loadout loadout{joined(battle->get_playerSold()), joined(battle->get_start_skill_level()),
+    BattleLauncher::Loadout loadout{MySelfFunction().valueVector_to_string(battle->get_playerSold()),
+                                    MySelfFunction().valueVector_to_string(battle->get_start_skill_level()),
                                     SqliteData().select_x("gold", 1, "user"),
                                     std::to_string(battle->get_hero_which_selected())};
     const int chapter = FightScene::zhangjie;
@@ -157,7 +146,7 @@ void ResultButtons::save_replay()
     }
     TextTishi hint;
     const auto path = ReplayRecorder::save_last();
-    const std::string line = path ? BattleHud::fill_in(text_of(kSavedText), {*path}) : text_of(kNotSavedText);
+    const std::string line = path ? GameText::filled(kSavedText, {*path}) : GameText::get(kNotSavedText);
     if (auto label = hint.createTextTishi(line, 24, {255, 246, 220})) {
         addChild(label, 5);
         label->setPosition(640, 220);

@@ -14,6 +14,7 @@
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
 #include "game/battle/Sold.h"
+#include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
@@ -193,7 +194,7 @@ std::string WinLoseLayer::reward_name(const Bounce::Reward& reward)
 {
     constexpr int kFirstResourceName = 273; // gold, gems, stamina, stone
     if (reward.type >= 0 && reward.type <= 3) {
-        return ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", kFirstResourceName + reward.type);
+        return GameText::get(kFirstResourceName + reward.type);
     }
     if (reward.type == 4) {
         return ReadStaticJson("item/item_" + std::to_string(reward.id) + ".json").select_x_from_Json("name", 1);

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "game/app/TextTishi.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 #include "game/prepare/XuanGuanLayer.h"
 
 namespace {
@@ -16,21 +16,6 @@ constexpr int kLockedChapterText = 271;
 // A finger that moved further than this was turning the page, not tapping.
 constexpr float kTapSlop = 12;
 
-std::string filled(int text, const std::vector<int>& numbers)
-{
-    std::string line = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", text);
-    size_t from = 0;
-    for (int n : numbers) {
-        const size_t at = line.find("%d", from);
-        if (at == std::string::npos) {
-            break;
-        }
-        const std::string value = std::to_string(n);
-        line.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return line;
-}
 } // namespace
 
 eng::RefPtr<LockedLevelHint> LockedLevelHint::create(XuanGuanLayer* map)
@@ -54,9 +39,9 @@ std::string LockedLevelHint::hint_for(int chapter, int level, int reached)
     const int frontier_chapter = (frontier - 1) / XuanGuanLayer::kLevelsPerChapter + 1;
     const int frontier_level = (frontier - 1) % XuanGuanLayer::kLevelsPerChapter + 1;
     if (chapter > frontier_chapter) {
-        return filled(kLockedChapterText, {chapter - 1});
+        return GameText::filled(kLockedChapterText, {std::to_string(chapter - 1)});
     }
-    return filled(kLockedLevelText, {frontier_chapter, frontier_level});
+    return GameText::filled(kLockedLevelText, {std::to_string(frontier_chapter), std::to_string(frontier_level)});
 }
 
 bool LockedLevelHint::init()

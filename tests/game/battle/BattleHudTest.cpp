@@ -2,6 +2,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/ui/ScrollView.h"
 #include "game/battle/BattleSpeed.h"
+#include "game/data/GameText.h"
 #include "tests/game/battle/BattleFixture.h"
 
 namespace battle_testing {
@@ -110,9 +111,9 @@ TEST(BattleHudText, MinutesAndSecondsAndFilledTexts)
     EXPECT_EQ(BattleHud::clock_text(95), "1:35");
     EXPECT_EQ(BattleHud::clock_text(600), "10:00");
     EXPECT_EQ(BattleHud::clock_text(-4), "0:00");
-    EXPECT_EQ(BattleHud::fill_in("Level %d-%d", {"2", "5"}), "Level 2-5");
-    EXPECT_EQ(BattleHud::fill_in("saved: %s", {"a%d.json"}), "saved: a%d.json"); // a filled value is not a format
-    EXPECT_EQ(BattleHud::fill_in("no place", {"x"}), "no place");
+    EXPECT_EQ(GameText::fill_in("Level %d-%d", {"2", "5"}), "Level 2-5");
+    EXPECT_EQ(GameText::fill_in("saved: %s", {"a%d.json"}), "saved: a%d.json"); // a filled value is not a format
+    EXPECT_EQ(GameText::fill_in("no place", {"x"}), "no place");
 }
 
 } // namespace
