@@ -137,7 +137,7 @@ TEST_F(LockedLevels, ATapOnALockedLevelSaysWhatToWinFirst)
     runScene(MainCityScreen::createSceneMain(1));
     auto* map = dynamic_cast<XuanGuanLayer*>(findNode("xuan_guan_ui")->getParent());
     ASSERT_NE(map, nullptr);
-    auto hint_shown = [map]() -> std::string {
+    auto hint_shown = [&map]() -> std::string {
         for (const auto& child : map->getChildren()) {
             if (auto* label = dynamic_cast<eng::Label*>(child.get())) {
                 return label->getString();
