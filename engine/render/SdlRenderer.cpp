@@ -132,8 +132,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     scratchColor_.resize(vertices.size() * 4);
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
-        scratchXY_[i * 2] = v.position.x * m.sx + m.ox;
-        scratchXY_[i * 2 + 1] = m.oy - v.position.y * m.sy;
+        // On whole pixels, as the quads are: triangles that share an edge (a map's tiles) meet exactly.
+        scratchXY_[i * 2] = std::round(v.position.x * m.sx + m.ox);
+        scratchXY_[i * 2 + 1] = std::round(m.oy - v.position.y * m.sy);
         scratchUV_[i * 2] = v.uv.x;
         scratchUV_[i * 2 + 1] = v.uv.y;
         scratchColor_[i * 4] = v.color.r;
