@@ -87,8 +87,7 @@ TEST_F(LetterboxRender, TheLaneMapShowsNoSeamAtAnyScrollOrScale)
                     holes += at(image, fx, fy) == kClear ? 1 : 0;
                 }
             }
-            EXPECT_EQ(holes, 0) << size.width << "x" << size.height << " at x " << x << " (origin " << origin.x
-                                << ")";
+            EXPECT_EQ(holes, 0) << size.width << "x" << size.height << " at x " << x << " (origin " << origin.x << ")";
         }
     }
 }

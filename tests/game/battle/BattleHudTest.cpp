@@ -1,6 +1,7 @@
 #include "game/battle/BattleHud.h"
 #include "engine/base/FileUtils.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/data/GameText.h"
 #include "tests/game/battle/BattleFixture.h"
@@ -46,6 +47,23 @@ TEST_F(BattleHudTest, TheWaveLineCountsTheLevelsWavesAndTheSecondsToTheNext)
         EXPECT_EQ(hud()->get_wave_line(), m.wave) << m.second;
         EXPECT_EQ(hud()->get_clock_line(), m.clock) << m.second;
     }
+}
+
+TEST_F(BattleHudTest, BothWallsHealthStandsOnTheirBarsAsNumbers)
+{
+    ASSERT_NE(startBattle(2, 1, {0, 1}), nullptr);
+    FightSold& enemy_wall = *battle()->get_fight_sold_vector()[1];
+    enemy_wall.set_hp(enemy_wall.get_hp_limit() - 125);
+    stepFrames(1);
+    auto text_of = [this](const char* name) {
+        auto* label = dynamic_cast<eng::Text*>(hud()->getChildByName(name));
+        return label ? label->getString() : std::string("<none>");
+    };
+    const std::string limit = std::to_string(enemy_wall.get_hp_limit());
+    EXPECT_EQ(text_of("lbl_hp_LoadingBar_459"), std::to_string(enemy_wall.get_hp_limit() - 125) + " / " + limit);
+    const FightSold& own_wall = *battle()->get_fight_sold_vector()[0];
+    EXPECT_EQ(text_of("lbl_hp_LoadingBar_458"),
+              std::to_string(own_wall.get_hp()) + " / " + std::to_string(own_wall.get_hp_limit()));
 }
 
 TEST_F(BattleHudTest, SpeedKeysScaleTheBattlesTimeAndPauseStillFreezesIt)
