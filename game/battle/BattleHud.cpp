@@ -159,13 +159,15 @@ void BattleHud::build_speed_button()
         }
     });
     addChild(speed_button, 2);
-    set_speed(BattleSpeed::stored());
+    speed_button->setTitleText(std::to_string(BattleSpeed::stored()) + "x");
 }
 
 void BattleHud::set_speed(int speed)
 {
     speed = BattleSpeed::valid(speed);
-    BattleSpeed::store(speed);
+    if (speed != BattleSpeed::stored()) {
+        BattleSpeed::store(speed);
+    }
     if (speed_button) {
         speed_button->setTitleText(std::to_string(speed) + "x");
     }
