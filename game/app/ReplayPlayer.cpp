@@ -9,6 +9,7 @@
 #include "game/battle/FightScene.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/data/MySelfFunction.h"
+#include "game/tutorial/Teach.h"
 
 #include <cstdio>
 
@@ -105,6 +106,13 @@ void ReplayPlayer::launch()
                    version + "); it is not played",
                false);
         return;
+    }
+    // The tutorial where the player was: the battle's guide shows as it did.
+    Teach* lessons = Teach::getIstance();
+    for (int lesson : replay.lessons_done) {
+        if (static_cast<size_t>(lesson) < lessons->entry_count() && !lessons->is_completed(lesson)) {
+            lessons->modify_is_use_vector(lesson);
+        }
     }
     MySelfFunction::set_draw_hook(
         [this](long long seed) { return next_draw < replay.draws.size() ? replay.draws[next_draw++] : seed; });

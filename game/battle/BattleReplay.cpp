@@ -96,6 +96,10 @@ std::string BattleReplay::to_json() const
         item.append(e.y);
         root["events"].append(item);
     }
+    root["lessons"] = Json::Value(Json::arrayValue);
+    for (int lesson : lessons_done) {
+        root["lessons"].append(lesson);
+    }
     root["result"]["decided"] = decided;
     root["result"]["win"] = won;
     root["result"]["fight_second"] = fight_second;
@@ -162,6 +166,13 @@ bool BattleReplay::from_json(const std::string& text, BattleReplay& out, std::st
             }
             last = e.step;
             r.events.push_back(e);
+        }
+        for (const Json::Value& lesson : root["lessons"]) {
+            if (!lesson.isInt() || lesson.asInt() < 0) {
+                error = "a lesson that is not a number";
+                return false;
+            }
+            r.lessons_done.push_back(lesson.asInt());
         }
         r.decided = result["decided"].asBool();
         r.won = result["win"].asBool();

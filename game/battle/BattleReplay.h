@@ -30,6 +30,8 @@ struct BattleReplay {
     long long seed = -1;          // --seed of the run, -1 when the draws followed the clock
     std::vector<long long> draws; // the seed of every draw, in order
     std::vector<Event> events;
+    // The tutorial's lessons the player had completed: the battle's guide depends on them.
+    std::vector<int> lessons_done;
     // How it ended.
     bool decided = false;
     bool won = false;

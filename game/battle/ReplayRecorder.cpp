@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "game/battle/FightScene.h"
 #include "game/data/MySelfFunction.h"
+#include "game/tutorial/Teach.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ void ReplayRecorder::begin(const FightScene& battle)
                  MySelfFunction().valueVector_to_string(battle.get_start_skill_level()),
                  std::to_string(battle.get_player_golds()), std::to_string(battle.get_hero_which_selected())};
     r.seed = s.seed;
+    Teach* lessons = Teach::getIstance();
+    for (size_t i = 0; i < lessons->entry_count(); ++i) {
+        if (lessons->is_completed(static_cast<int>(i))) {
+            r.lessons_done.push_back(static_cast<int>(i));
+        }
+    }
     auto& director = eng::Director::getInstance();
     director.setStepHook([](bool paused) {
         if (!paused) {

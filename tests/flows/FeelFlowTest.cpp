@@ -287,6 +287,7 @@ TEST(BattleReplayFile, ReadsWhatItWritesAndRefusesWhatIsNoReplay)
     replay.seed = 42;
     replay.draws = {5, 5, 6};
     replay.events = {{0, BattleReplay::Kind::Down, 0, 180, 50}, {12, BattleReplay::Kind::Up, 0, 400.5f, 300}};
+    replay.lessons_done = {0, 2};
     replay.decided = true;
     replay.won = true;
     replay.fight_second = 95;
