@@ -6,11 +6,14 @@
 #include "engine/core/NotificationCenter.h"
 #include "game/net/CSManger.h"
 #include "game/net/Msg.h"
+#include "game/net/socketMsgManger.h"
 
 #include <charconv>
 
 bool ServerRequest::connect()
 {
+    // Replies reach the screens through the dispatcher's drain: it must run.
+    socketMsgManger::getIstance();
     CSManger* manager = CSManger::getIstance();
     if (manager->get_is_connect() && manager->is_receiving()) {
         return true;

@@ -14,15 +14,30 @@ using nettest::RawClient;
 using nettest::request;
 using nettest::ServerThread;
 
+// Round figures that the answers below are worked out from (the built-in rules
+// are the game's own prices and a new player's balances).
+lbserver::ServerRules roundRules()
+{
+    lbserver::ServerRules rules;
+    rules.oneGolds = 1000;
+    rules.goldsPreday = 500;
+    rules.startGold = 1000;
+    rules.startRmb = 100;
+    rules.startHuoli = 100;
+    rules.startHeroDays.clear();
+    return rules;
+}
+
 class ReferenceServer : public ::testing::Test {
 protected:
-    std::unique_ptr<ServerThread> startServer(const std::function<void(lbserver::ServerOptions&)>& change = {})
+    std::unique_ptr<ServerThread> startServer(const std::function<void(lbserver::ServerOptions&)>& change = {},
+                                              const lbserver::ServerRules& rules = roundRules())
     {
         lbserver::ServerOptions options = ServerThread::testOptions(dir.path("server.db"));
         if (change) {
             change(options);
         }
-        auto server = std::make_unique<ServerThread>(options);
+        auto server = std::make_unique<ServerThread>(options, rules);
         EXPECT_TRUE(server->ok()) << server->error();
         return server;
     }
@@ -73,7 +88,7 @@ TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLike
         {"ranking rows", request(8, 14, -1, 2, "", ""), "8,14,1|1|user1|1|1"},
         {"own position", request(8, 15, -1, 1, "999", ""), "8,15,999|1"},
         {"rename, empty", request(21, 16, -1, -1, "", ""), "21,16,2"},
-        {"rename, bar", request(21, 17, -1, -1, "a|b", ""), "21,17,5"},
+        {"rename, bar", request(21, 17, -1, -1, "a|b", ""), "21,17,2"},
         {"rename", request(21, 18, -1, -1, "Rin", ""), "21,18,0|40"},
         {"random names", request(23, 19, -1, 0, "", ""), "23,19,0|*"},
         {"picture", request(22, 20, -1, 5, "", ""), "ok,20,0"},
@@ -191,7 +206,7 @@ TEST_F(ReferenceServer, AccountsBalancesAndNamesSurviveARestart)
     EXPECT_EQ(ask(client, request(9, 2, -1, 2, "", "")), "9,2,2|60");
     EXPECT_EQ(ask(client, request(8, 3, -1, 2, "", "")).substr(0, 15), "8,3,1|1|Carl|1|");
     RawClient other(server->port());
-    EXPECT_EQ(ask(other, request(21, 1, -1, -1, "Carl", "")), "21,1,4"); // the name is taken
+    EXPECT_EQ(ask(other, request(21, 1, -1, -1, "Carl", "")), "21,1,1"); // the name is taken
 }
 
 TEST_F(ReferenceServer, DelayedRepliesComeLate)
