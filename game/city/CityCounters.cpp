@@ -46,7 +46,16 @@ void CityCounters::show(eng::Node* city_layer, const std::string& name, long lon
 
 void CityCounters::pulse(eng::Node* node)
 {
-    if (node) {
-        node->runAction(eng::Sequence::create(eng::ScaleTo::create(1.0f, 1.2f), eng::ScaleTo::create(1.0f, 1.0f)));
+    // The counters carry a scale of their own in the layout: the pulse grows
+    // them by a fifth of it and gives it back. While one pulse runs a second
+    // one is not started, so the scale it returns to is always the layout's.
+    if (!node || node->getActionByTag(kPulseTag)) {
+        return;
     }
+    const float x = node->getScaleX();
+    const float y = node->getScaleY();
+    auto pulse =
+        eng::Sequence::create(eng::ScaleTo::create(1.0f, x * 1.2f, y * 1.2f), eng::ScaleTo::create(1.0f, x, y));
+    pulse->setTag(kPulseTag);
+    node->runAction(pulse);
 }

@@ -18,4 +18,6 @@ public:
     static void show(eng::Node* city_layer, const std::string& name, long long value, bool pulse);
     // The pulse alone.
     static void pulse(eng::Node* node);
+
+    static constexpr int kPulseTag = 0x5055; // the pulse's action tag
 };

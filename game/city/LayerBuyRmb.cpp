@@ -182,8 +182,10 @@ void LayerBuyRmb::show_buy_list()
         box->setPosition(x, 0);
         picture->setPosition(w / 2, height / 2);
         box->addChild(picture);
+        // The line wraps inside the offer's width: a price and an amount do not fit one line at this size.
         if (auto line = eng::Label::createWithTTF(offer.label_head + between + offer.label_tail + currency,
-                                                  "ui/fonts/msyh.ttf", 35)) {
+                                                  "ui/fonts/msyh.ttf", 35, eng::Size(w - 12, 90),
+                                                  eng::TextHAlignment::Center, eng::TextVAlignment::Center)) {
             line->setColor({92, 52, 20});
             line->setPosition(w / 2, height - 64000.0f / visible.width);
             box->addChild(line);

@@ -734,7 +734,8 @@ void GameServer::onOfferList(Client& client, const Request& r)
 {
     std::string text = header(12, r.num, 0);
     for (const Offer& offer : rules_.offers) {
-        text += fields(offer.key, offer.picture, offer.amount, offer.price);
+        // The shop writes the third field, " for ", the fourth and " gems": the price, then the amount.
+        text += fields(offer.key, offer.picture, offer.price, offer.amount);
     }
     queueReply(client, text);
 }

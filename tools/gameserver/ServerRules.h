@@ -11,7 +11,7 @@ struct Offer {
     std::string key;
     std::string picture; // the shop shows "ui/yuanbao_" + picture + ".png"
     int amount = 0;      // premium currency credited
-    std::string price;   // shown after the amount
+    std::string price;   // what it costs in the store, shown before the amount
 };
 
 // Prices and starting balances. Keys are those of the game's data/gameinit.json
@@ -37,7 +37,7 @@ struct ServerRules {
     std::vector<std::string> bannedNameWords{"admin", "moderator", "gamemaster"};
     std::vector<std::string> rankingTitles{"Campaign", "Gold", "Premium"};
     std::vector<Offer> offers{
-        {"0", "1", 60, "6"}, {"1", "2", 300, "30"}, {"2", "3", 680, "68"}, {"3", "4", 1280, "128"}};
+        {"0", "1", 60, "$0.99"}, {"1", "2", 300, "$4.99"}, {"2", "3", 680, "$9.99"}, {"3", "4", 1280, "$19.99"}};
 
     // Built-in values overridden by the members present in the JSON text.
     static std::optional<ServerRules> fromJson(const std::string& text, std::string& error);

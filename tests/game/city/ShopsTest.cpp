@@ -214,6 +214,9 @@ TEST_F(Shops, TheGemShopListsOffersInFoursAndCreditsTopUps)
     EXPECT_NE(gems->getChildByName(LayerBuyRmb::kWaitingMask), nullptr);
     reply("16," + asked[1] + ",300");
     EXPECT_EQ(gems->getChildByName(LayerBuyRmb::kWaitingMask), nullptr);
+    stepSeconds(2.5);
+    EXPECT_NEAR(findNode("nub_yangb")->getScaleX(), 0.5833f, 1e-4) << "the pulse gives the layout's scale back";
+    EXPECT_NEAR(findNode("nub_yangb")->getScaleY(), 0.625f, 1e-4);
     EXPECT_EQ(player_sqlite->get_rmb(), 381);
     EXPECT_EQ(SqliteData().select_x("rmb", 1, "user"), "381");
 

@@ -83,7 +83,7 @@ TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLike
         {"hero contract for gold", request(3, 9, 1, 0, "2", "4"), "3,9,0|0|3000|2|1000"},
         {"hero contract, too little premium", request(3, 10, 1, 1, "30", "4"), "3,10,1|1"},
         {"hero contract, 31 days", request(3, 11, 1, 0, "31", "4"), "3,11,2"},
-        {"offer list", request(12, 12, -1, -1, "", ""), "12,12,0|0|1|60|6|1|2|300|30|2|3|680|68|3|4|1280|128"},
+        {"offer list", request(12, 12, -1, -1, "", ""), "12,12,0|0|1|$0.99|60|1|2|$4.99|300|2|3|$9.99|680|3|4|$19.99|1280"},
         {"ranking titles", request(8, 13, -1, 0, "", ""), "8,13,0|Campaign|Gold|Premium"},
         {"ranking rows", request(8, 14, -1, 2, "", ""), "8,14,1|1|user1|1|1"},
         {"own position", request(8, 15, -1, 1, "999", ""), "8,15,999|1"},
@@ -226,7 +226,7 @@ TEST_F(ReferenceServer, SplitRepliesArriveInTwoParts)
     });
     RawClient client(server->port());
     ASSERT_TRUE(client.send(request(12, 1, -1, -1, "", "")));
-    const std::string whole = "12,1,0|0|1|60|6|1|2|300|30|2|3|680|68|3|4|1280|128";
+    const std::string whole = "12,1,0|0|1|$0.99|60|1|2|$4.99|300|2|3|$9.99|680|3|4|$19.99|1280";
     const std::string first = client.receive(5000).value_or("");
     EXPECT_EQ(first, whole.substr(0, whole.size() / 2));
     EXPECT_EQ(first + client.receiveAtLeast(whole.size() - first.size(), 5000), whole);

@@ -147,7 +147,6 @@ def shop_pictures(ctx):
     round_button(ctx, "ui/shop/btn_minus", 64, minus_mark)
     # the gem shop: a wide panel whose shelf holds the offer cards
     pic = dialog_panel(1080, 600, band=BLUE_DARK, stage=(50, 70, 980, 430))
-    pic.add(gem(540, 28, 16))
     render(ctx, "ui/shop/panel_rmb.png", pic)
     for n, count in ((1, 1), (2, 3), (3, 5), (4, 8)):
         card = Pic(140, 180)
@@ -164,22 +163,24 @@ def shop_pictures(ctx):
 
 
 def tower_pictures(ctx):
-    # left: the hero's stage under an evening sky; right: the statistics board; bottom: the hero row
+    # (SVG y runs down.) Top left: the hero's stage under an evening sky; top
+    # right: the statistics board; along the bottom: the row of heroes.
     pic = dialog_panel(1240, 760, band=WOOD)
     sky = pic.lin([(0, "#7fb2e8"), (0.7, "#f3d7a0"), (1, "#e9c27d")])
-    pic.add(rect(40, 230, 560, 440, sky, stroke=WOOD_DARK, sw=3, r=14),
-            path("M42 560 Q180 520 320 548 T598 540 L598 656 Q598 668 586 668 L54 668 Q42 668 42 656 Z",
+    pic.add(rect(40, 90, 560, 440, sky, stroke=WOOD_DARK, sw=3, r=14),
+            path("M42 420 Q180 390 320 412 T598 404 L598 516 Q598 528 586 528 L54 528 Q42 528 42 516 Z",
                  pic.lin([(0, "#8cc867"), (1, "#4f8f3a")]), sw=0),
-            ellipse(330, 600, 150, 22, "#000000", sw=0, opacity=0.2))
-    pic.add(rect(630, 230, 570, 440, pic.lin([(0, PARCHMENT), (1, shade(PARCHMENT_MID, 0.96))]), stroke=WOOD_DARK,
+            ellipse(320, 440, 130, 18, "#000000", sw=0, opacity=0.2))
+    pic.add(rect(630, 90, 570, 440, pic.lin([(0, PARCHMENT), (1, shade(PARCHMENT_MID, 0.96))]), stroke=WOOD_DARK,
                  sw=2.5, r=12))
-    for y in range(282, 620, 38):
+    for row in range(1, 9):
+        y = 760 - (640 - 38 * row + 19)
         pic.add(line(650, y, 1180, y, stroke=PARCHMENT_DARK, sw=1.2, opacity=0.7))
-    pic.add(rect(40, 40, 1160, 170, pic.lin([(0, "#6d4a2e"), (1, WOOD_DARK)]), stroke=INK, sw=3, r=14))
+    pic.add(rect(40, 550, 1160, 170, pic.lin([(0, "#6d4a2e"), (1, WOOD_DARK)]), stroke=INK, sw=3, r=14))
     render(ctx, "ui/heroTa/panel.png", pic)
-    plate = Pic(180, 44)
-    plate.add(rect(2, 4, 176, 38, "#000000", sw=0, r=12, opacity=0.3),
-              rect(2, 2, 176, 38, plate.lin([(0, "#3b2a1c"), (1, "#1c130c")]), stroke=GOLD_DARK, sw=2.5, r=12))
+    plate = Pic(210, 44)
+    plate.add(rect(2, 4, 206, 38, "#000000", sw=0, r=12, opacity=0.3),
+              rect(2, 2, 206, 38, plate.lin([(0, "#3b2a1c"), (1, "#1c130c")]), stroke=GOLD_DARK, sw=2.5, r=12))
     render(ctx, "ui/img_Liaotshurubg.png", plate)
     star = Pic(44, 44)
     star.add(star_shape(22, 23, 19, sw=2.5))
@@ -196,11 +197,7 @@ def tower_pictures(ctx):
     round_button(ctx, "ui/heroTa/btn_addEnergy", 56, big_plus, disabled=True)
     round_button(ctx, "ui/heroTa/btn_close", 72, close_mark)
     # the contract dialog
-    pic = dialog_panel(640, 440, band=GOLD_DARK)
-    pic.add(group(path("M-14 -18 L14 -18 L14 10 Q14 22 0 26 Q-14 22 -14 10 Z", pic.lin([(0, BLUE), (1, BLUE_DARK)]),
-                       sw=2.5) + path("M-7 2 L-2 8 L8 -6", "none", stroke="#ffffff", sw=3.5),
-                  transform="translate(70,110)"))
-    render(ctx, "ui/heroTa/second_panel.png", pic)
+    render(ctx, "ui/heroTa/second_panel.png", dialog_panel(640, 440, band=GOLD_DARK))
     box = Pic(48, 48)
     box.add(rect(4, 5, 40, 40, "#000000", sw=0, r=9, opacity=0.25),
             rect(4, 3, 40, 40, box.lin([(0, "#fffaf0"), (1, PARCHMENT_MID)]), stroke=INK, sw=3, r=9))
@@ -213,7 +210,7 @@ def tower_pictures(ctx):
 
 
 def profile_pictures(ctx):
-    pic = dialog_panel(1180, 720, band=BLUE_DARK, stage=(40, 60, 1100, 390))
+    pic = dialog_panel(1180, 720, band=BLUE_DARK, stage=(40, 270, 1100, 390))  # SVG y runs down
     render(ctx, "ui/player/panel.png", pic)
     round_button(ctx, "ui/player/btn_music_on", 76, lambda cx, cy, s: note_mark(cx, cy, s, True))
     round_button(ctx, "ui/player/btn_music_off", 76, lambda cx, cy, s: note_mark(cx, cy, s, False))
