@@ -119,6 +119,43 @@ TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLike
     }
 }
 
+TEST_F(ReferenceServer, ANewPlayerStartsWhereTheGameStartsAndNamesGetTheProfilesStatuses)
+{
+    auto server = startServer({}, lbserver::ServerRules());
+    RawClient client(server->port());
+    ASSERT_TRUE(client.connected());
+    EXPECT_EQ(ask(client, request(9, 1, -1, 2, "", "")), "9,1,2|51");
+    // The first hero already has the seven days of a new player's row.
+    EXPECT_EQ(ask(client, request(3, 2, 1, 0, "7", "0")), "3,2,0|0|985999|14|14000");
+    EXPECT_EQ(ask(client, request(3, 3, 1, 0, "1", "9")), "3,3,0|0|983999|1|2000");
+    const struct {
+        const char* what;
+        std::string name;
+        const char* status;
+    } names[] = {
+        {"empty", "", "2"},
+        {"bar", "a|b", "2"},
+        {"comma", "a,b", "2"},
+        {"control character", "Ri\x01n", "2"},
+        {"cut UTF-8", "Ri\xC3", "2"},
+        {"overlong UTF-8", "\xC0\xAF", "2"},
+        {"25 bytes", std::string(25, 'x'), "3"},
+        {"the default name", "User", "5"},
+        {"a banned word", "TheAdmin", "5"},
+        {"free", "Ren\xC3\xA9", "0|41"},
+    };
+    int num = 10;
+    for (const auto& n : names) {
+        EXPECT_EQ(ask(client, request(21, num, -1, -1, n.name, "")), "21," + std::to_string(num) + "," + n.status)
+            << n.what;
+        ++num;
+    }
+    RawClient other(server->port());
+    EXPECT_EQ(ask(other, request(21, 1, -1, -1, "Ren\xC3\xA9", "")), "21,1,1") << "taken";
+    ASSERT_EQ(ask(other, request(10, 2, -1, 5, "", "")), "10,2,1|1049999|1");
+    EXPECT_EQ(ask(other, request(21, 3, -1, -1, "Kai", "")), "21,3,4") << "not enough premium";
+}
+
 TEST_F(ReferenceServer, RandomNamesAreThreeFreeNames)
 {
     auto server = startServer();
