@@ -129,7 +129,8 @@ void LayerYinXionTa::create_hero_listView()
     const eng::ValueVector days = player->get_heroday();
     const eng::ValueVector held = player->get_ishave_hero();
     const eng::ValueVector levels = player->get_hero_skill_start_level();
-    float x = 0;
+    // The name plates are wider than the portraits: the row starts by the overhang of one.
+    float x = kRowMargin;
     for (size_t i = 0; i < ids.size(); ++i) {
         const int days_left = entry(days, i);
         auto hero = HeroTaHero::create(days_left < 1 ? 1 : std::max(1, entry(levels, i)));
@@ -164,7 +165,7 @@ void LayerYinXionTa::create_hero_listView()
         x += size.width * 0.8f + visible.width * 260 / 1280;
     }
     const eng::Size view = list->getContentSize();
-    list->setInnerContainerSize({std::max(x, view.width), view.height});
+    list->setInnerContainerSize({std::max(x + kRowMargin, view.width), view.height});
     if (which_hero >= static_cast<int>(heroes.size())) {
         which_hero = 0;
     }

@@ -32,6 +32,8 @@ public:
 
     // Days the contract dialog starts with: one week.
     static constexpr int kFirstContractDays = 7;
+    // Room left of the first hero for its name plate.
+    static constexpr float kRowMargin = 48;
 
     [[nodiscard]] int get_which_hero() const { return which_hero; }
     [[nodiscard]] const std::vector<eng::RefPtr<HeroTaHero>>& get_heroes() const { return heroes; }

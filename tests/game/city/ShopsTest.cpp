@@ -180,6 +180,37 @@ TEST_F(Shops, AShopThatCannotOpenSaysWhyAndCloses)
     EXPECT_EQ(row("rmb"), "51");
 }
 
+TEST_F(Shops, TheCitysCountersOpenTheShopOfWhatTheyCount)
+{
+    const struct {
+        const char* counter;
+        const char* request;
+    } cases[] = {{"nub_jinb", "09"}, {"nub_huol", "09"}, {"nub_yangb", "12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter);
+        ASSERT_TRUE(tapNode(c.counter));
+        std::vector<std::string> asked = nextRequest();
+        ASSERT_EQ(asked.size(), 6u);
+        EXPECT_EQ(asked[0], c.request);
+        for (const auto& child : city->get_city_layer()->getChildren()) {
+            if (auto* gold = dynamic_cast<LayerBuyWithRmb*>(child.get())) {
+                gold->close_ui();
+                break;
+            }
+            if (auto* gems = dynamic_cast<LayerBuyRmb*>(child.get())) {
+                gems->close_ui();
+                break;
+            }
+        }
+        stepFrames(2);
+    }
+    // With no more gems than one lot costs, the gold shop does not open (text 17).
+    player_sqlite->set_rmb(10);
+    ASSERT_TRUE(tapNode("nub_jinb"));
+    EXPECT_TRUE(hinted("Not enough gems."));
+    EXPECT_EQ(shop<LayerBuyGold>(), nullptr);
+}
+
 TEST_F(Shops, TheGemShopListsOffersInFoursAndCreditsTopUps)
 {
     ASSERT_TRUE(tapNode("btn_BuyYB"));
