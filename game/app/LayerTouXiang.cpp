@@ -167,8 +167,8 @@ void LayerTouXiang::create_ui()
         const eng::Size inner = picture_grid->getInnerContainerSize();
         const float grid_height = std::max(((count - 1) / 8 + 1) * (cell.height + gap_y), inner.height);
         for (int k = 0; k < count; ++k) {
-            auto button = eng::Button::create(picture_paths[static_cast<size_t>(k)],
-                                              picture_paths[static_cast<size_t>(k)]);
+            auto button =
+                eng::Button::create(picture_paths[static_cast<size_t>(k)], picture_paths[static_cast<size_t>(k)]);
             if (!button) {
                 continue;
             }
@@ -259,8 +259,8 @@ void LayerTouXiang::ok_name()
         tishi(problem);
         return;
     }
-    if (!ServerRequest::connect() ||
-        !ServerRequest::send(21, -1, -1, name, "", LayerResultFromServer::kRouteNext, getParent() ? getParent() : this)) {
+    if (!ServerRequest::connect() || !ServerRequest::send(21, -1, -1, name, "", LayerResultFromServer::kRouteNext,
+                                                          getParent() ? getParent() : this)) {
         tishi(ServerRequest::kUnreachableText);
         return;
     }

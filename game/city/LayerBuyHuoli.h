@@ -10,7 +10,10 @@ public:
     static eng::RefPtr<LayerBuyHuoli> create();
     LayerBuyHuoli() : LayerBuyWithRmb(kKeys) {}
 
-    void jia60_button_listener(eng::Ref* sender, eng::Widget::TouchEventType type) { plus_button_listener(sender, type); }
+    void jia60_button_listener(eng::Ref* sender, eng::Widget::TouchEventType type)
+    {
+        plus_button_listener(sender, type);
+    }
     void jian60_button_listener(eng::Ref* sender, eng::Widget::TouchEventType type)
     {
         minus_button_listener(sender, type);

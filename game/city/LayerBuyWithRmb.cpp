@@ -24,7 +24,9 @@ int setting(const char* key)
 
 } // namespace
 
-LayerBuyWithRmb::LayerBuyWithRmb(const Keys& keys) : keys(keys) {}
+LayerBuyWithRmb::LayerBuyWithRmb(const Keys& keys) : keys(keys)
+{
+}
 
 LayerBuyWithRmb::~LayerBuyWithRmb()
 {
@@ -46,8 +48,9 @@ bool LayerBuyWithRmb::init()
 
 void LayerBuyWithRmb::get_data_from()
 {
-    eng::Director::getInstance().getNotificationCenter().addObserver(
-        this, keys.opening, [this](eng::Ref* payload) { chuli_data_from_MainCityScreen(dynamic_cast<Player*>(payload)); });
+    eng::Director::getInstance().getNotificationCenter().addObserver(this, keys.opening, [this](eng::Ref* payload) {
+        chuli_data_from_MainCityScreen(dynamic_cast<Player*>(payload));
+    });
 }
 
 void LayerBuyWithRmb::chuli_data_from_MainCityScreen(Player* payload)
@@ -115,8 +118,9 @@ void LayerBuyWithRmb::create_ui()
     }
     auto bind = [this](const char* name, void (LayerBuyWithRmb::*handler)(eng::Ref*, eng::Widget::TouchEventType)) {
         if (auto* button = eng::findWidget<eng::Button>(layout_root.get(), name)) {
-            button->addTouchEventListener(
-                [this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) { (this->*handler)(sender, type); });
+            button->addTouchEventListener([this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) {
+                (this->*handler)(sender, type);
+            });
         }
     };
     bind("Button_cancel", &LayerBuyWithRmb::close_button_listener);
@@ -127,7 +131,8 @@ void LayerBuyWithRmb::create_ui()
     slider = eng::findWidget<eng::Slider>(layout_root.get(), keys.slider);
     if (slider) {
         slider->setPercent(0);
-        slider->addEventListener([this](eng::Ref* sender, eng::Slider::EventType type) { slider_listener(sender, type); });
+        slider->addEventListener(
+            [this](eng::Ref* sender, eng::Slider::EventType type) { slider_listener(sender, type); });
     }
     one_amount = setting(keys.unit_key);
     format_text = CityText::text(keys.format_text);
@@ -256,7 +261,8 @@ void LayerBuyWithRmb::apply_purchase(int bought, int rmb)
     }
     player->set_rmb(rmb);
     // The server has charged: what it answered is kept on this device too.
-    if (!PlayerRowWriter::write({{keys.column, static_cast<long long>(bought)}, {"rmb", static_cast<long long>(rmb)}})) {
+    if (!PlayerRowWriter::write(
+            {{keys.column, static_cast<long long>(bought)}, {"rmb", static_cast<long long>(rmb)}})) {
         TextTishi::show(getParent() ? getParent() : this, kNotSaved);
     }
     change_counters();

@@ -18,19 +18,19 @@ class LayerBuyWithRmb : public eng::Layer {
 public:
     // What tells one shop from the other.
     struct Keys {
-        const char* opening;      // notification carrying the player record
-        const char* layout;       // layout file
-        const char* plus;         // plus button
-        const char* minus;        // minus button
-        const char* slider;       // slider
-        const char* price_key;    // premium per lot, "data/gameinit.json"
-        const char* unit_key;     // amount per lot, "data/gameinit.json"
-        int format_text;          // price line, three %d: amount, price, lots
-        int request_type;         // the purchase request
-        int over_limit_text;      // hint of status 2
-        const char* counter;      // the city counter of what is bought
-        const char* column;       // the player row's column of what is bought
-        bool log_percent;         // the gold shop logs "now_percent%d"
+        const char* opening;   // notification carrying the player record
+        const char* layout;    // layout file
+        const char* plus;      // plus button
+        const char* minus;     // minus button
+        const char* slider;    // slider
+        const char* price_key; // premium per lot, "data/gameinit.json"
+        const char* unit_key;  // amount per lot, "data/gameinit.json"
+        int format_text;       // price line, three %d: amount, price, lots
+        int request_type;      // the purchase request
+        int over_limit_text;   // hint of status 2
+        const char* counter;   // the city counter of what is bought
+        const char* column;    // the player row's column of what is bought
+        bool log_percent;      // the gold shop logs "now_percent%d"
     };
 
     explicit LayerBuyWithRmb(const Keys& keys);

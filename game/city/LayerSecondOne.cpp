@@ -58,12 +58,14 @@ bool LayerSecondOne::init()
             [this](eng::Ref*, eng::CheckBox::EventType type) { check_box_listener(rmb_box, 1, type); });
     }
     if (slider) {
-        slider->addEventListener([this](eng::Ref* sender, eng::Slider::EventType type) { slider_listener(sender, type); });
+        slider->addEventListener(
+            [this](eng::Ref* sender, eng::Slider::EventType type) { slider_listener(sender, type); });
     }
     auto bind = [this](const char* name, void (LayerSecondOne::*handler)(eng::Ref*, eng::Widget::TouchEventType)) {
         if (auto* button = eng::findWidget<eng::Button>(layout_root.get(), name)) {
-            button->addTouchEventListener(
-                [this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) { (this->*handler)(sender, type); });
+            button->addTouchEventListener([this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) {
+                (this->*handler)(sender, type);
+            });
         }
     };
     bind("Button_cancel", &LayerSecondOne::cancel_button_listener);
@@ -97,7 +99,8 @@ void LayerSecondOne::get_msg()
 void LayerSecondOne::get_data_from()
 {
     auto& centre = eng::Director::getInstance().getNotificationCenter();
-    centre.addObserver(this, "heroTa_to_qianyue", [this](eng::Ref* payload) { player = dynamic_cast<Player*>(payload); });
+    centre.addObserver(this, "heroTa_to_qianyue",
+                       [this](eng::Ref* payload) { player = dynamic_cast<Player*>(payload); });
     centre.addObserver(this, "heroTa_to_qianyue_whichhero", [this](eng::Ref* payload) {
         auto* text = dynamic_cast<eng::RefString*>(payload);
         hero_index = text ? MySelfFunction().stringToNum(text->getString()) : 0;
@@ -110,8 +113,8 @@ void LayerSecondOne::show_txt()
         return;
     }
     const long long price = static_cast<long long>(days) * (currency == 1 ? rmb_pre_day : golds_pre_day);
-    txt_label->setString(
-        CityText::fill(format_text, {std::to_string(days), std::to_string(price), currency == 1 ? rmb_name : gold_name}));
+    txt_label->setString(CityText::fill(
+        format_text, {std::to_string(days), std::to_string(price), currency == 1 ? rmb_name : gold_name}));
 }
 
 void LayerSecondOne::set_days(int value)
@@ -262,8 +265,8 @@ void LayerSecondOne::chuli_ResultFromServer(const std::string& text)
             MySelfFunction().valueVector_to_string(player->get_heroday(), hero_index, std::to_string(hero_days));
         player->set_heroday(day_list);
         // The server has charged: the new balance and days are kept on this device too.
-        if (!PlayerRowWriter::write({{paid_in == 0 ? "gold" : "rmb", static_cast<long long>(balance)},
-                                     {"heroDay", day_list}})) {
+        if (!PlayerRowWriter::write(
+                {{paid_in == 0 ? "gold" : "rmb", static_cast<long long>(balance)}, {"heroDay", day_list}})) {
             TextTishi::show(getParent() ? getParent() : this, LayerBuyWithRmb::kNotSaved);
         }
         send_data_to();

@@ -1,5 +1,6 @@
 #include "game/city/LayerYinXionTa.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
@@ -7,7 +8,6 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Touch.h"
-#include "engine/anim/ArmatureDataManager.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -110,7 +110,7 @@ void LayerYinXionTa::create_ui()
     if (auto* stone = eng::findWidget<eng::TextAtlas>(layout_root.get(), "AtlasLabel_stone")) {
         stone->setString(std::to_string(player->get_stone()));
         stone->setColor(player->get_stone() < setting("deductStonePre") ? eng::Color3B{255, 60, 40}
-                                                                          : eng::Color3B{255, 255, 255});
+                                                                        : eng::Color3B{255, 255, 255});
     }
     create_hero_listView();
     show_hero();

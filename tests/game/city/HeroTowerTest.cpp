@@ -114,8 +114,8 @@ TEST_F(HeroTower, TheContractDialogChoosesDaysAndCurrency)
         int percent;
     };
     const Step steps[] = {{"Button_maxday", 30, 100}, {"Button_jia", 30, 100}, {"Button_oneday", 1, 0},
-                          {"Button_jian", 1, 0},       {"Button_jia", 2, 6},    {"Button_jian", 1, 0},
-                          {"Button_jia", 2, 6},        {"Button_jia", 3, 10}};
+                          {"Button_jian", 1, 0},      {"Button_jia", 2, 6},    {"Button_jian", 1, 0},
+                          {"Button_jia", 2, 6},       {"Button_jia", 3, 10}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.button);
         ASSERT_TRUE(tapNode(step.button));
