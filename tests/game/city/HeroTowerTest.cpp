@@ -45,7 +45,7 @@ TEST_F(HeroTower, ListsTheHeldHeroesAndShowsTheChosenOne)
     eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(0));
     stepFrames(2);
     city = dynamic_cast<MainCityScreen*>(director().getRunningScene()->getChildren().front().get());
-    LayerYinXionTa* tower = openTower();
+    eng::RefPtr<LayerYinXionTa> tower(openTower()); // kept to see it leave the city
     ASSERT_NE(tower, nullptr);
     ASSERT_EQ(tower->get_heroes().size(), 3u);
     EXPECT_TRUE(tower->get_heroes()[0]->get_is_have());

@@ -113,8 +113,10 @@ TEST_F(Shops, EveryPurchaseAnswerHasItsOutcome)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LayerBuyWithRmb* opened = c.gold ? static_cast<LayerBuyWithRmb*>(openShop<LayerBuyGold>("btn_buyGold", "51"))
-                                         : openShop<LayerBuyHuoli>("btn_buyhuoli", "51");
+        // Kept, to see it leave the city.
+        eng::RefPtr<LayerBuyWithRmb> opened(
+            c.gold ? static_cast<LayerBuyWithRmb*>(openShop<LayerBuyGold>("btn_buyGold", "51"))
+                   : openShop<LayerBuyHuoli>("btn_buyhuoli", "51"));
         ASSERT_NE(opened, nullptr);
         ASSERT_TRUE(tapNode("Button_ok"));
         std::vector<std::string> asked = nextRequest();
