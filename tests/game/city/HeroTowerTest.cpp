@@ -185,6 +185,15 @@ TEST_F(HeroTower, AConfirmedContractIsKeptAndShownARefusalIsNot)
         }
         stepSeconds(2.5);
     }
+    // With the server gone the dialog says so and stays.
+    nettest::ClosedPort closed;
+    pointAt(closed.port());
+    ASSERT_TRUE(tapNode("Button_qianyue"));
+    ASSERT_TRUE(tapNode("Button_ok"));
+    EXPECT_TRUE(hinted("The game server cannot be reached. Please try again later."));
+    ASSERT_NE(contract(tower), nullptr);
+    contract(tower)->close_secondOne();
+
     EXPECT_EQ(player_sqlite->get_rmb(), 16);
     EXPECT_EQ(player_sqlite->get_gold(), 999999);
     EXPECT_EQ(SqliteData().select_x("heroDay", 1, "user"), "14,7,7");

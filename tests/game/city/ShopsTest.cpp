@@ -180,6 +180,14 @@ TEST_F(Shops, AShopThatCannotOpenSaysWhyAndCloses)
         stepSeconds(2.5);
     }
     EXPECT_EQ(row("rmb"), "51");
+    // The gem shop opens all the same, empty, says why, and closes with its button.
+    ASSERT_TRUE(tapNode("btn_BuyYB"));
+    stepFrames(2);
+    ASSERT_NE(shop<LayerBuyRmb>(), nullptr);
+    EXPECT_TRUE(shop<LayerBuyRmb>()->get_buy_list().empty());
+    EXPECT_TRUE(hinted("The game server cannot be reached. Please try again later."));
+    ASSERT_TRUE(tapNode("button_close"));
+    EXPECT_EQ(shop<LayerBuyRmb>(), nullptr);
 }
 
 TEST_F(Shops, TheCitysCountersOpenTheShopOfWhatTheyCount)
