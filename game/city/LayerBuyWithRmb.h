@@ -10,7 +10,7 @@
 
 #include <string>
 
-// The design shared by the gold and the stamina shop: the server says how much
+// What the gold and the stamina shop share: the server says how much
 // premium currency the player has (type 9), the player picks a number of lots
 // with a slider or the plus and minus buttons, and the server makes the
 // exchange (type 10 for gold, 19 for stamina). Only the keys differ.
@@ -68,7 +68,7 @@ public:
     [[nodiscard]] eng::Widget* get_layout_root() const { return layout_root.get(); }
     [[nodiscard]] const Keys& get_keys() const { return keys; }
 
-    // Texts of the shops beyond the design's own.
+    // Texts the shops show when a reply cannot be used or kept.
     static constexpr int kUnreadableReply = 123;
     static constexpr int kNotSaved = 124;
 

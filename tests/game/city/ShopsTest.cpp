@@ -272,7 +272,7 @@ TEST_F(Shops, TheGemShopListsOffersInFoursAndCreditsTopUps)
     }
     EXPECT_EQ(player_sqlite->get_rmb(), 381);
 
-    // Closed, the shop hears no more pushes: they are lost, as the design has it.
+    // Closed, the shop hears no more pushes: nothing else listens for them.
     ASSERT_TRUE(tapNode("button_close"));
     EXPECT_EQ(shop<LayerBuyRmb>(), nullptr);
     reply("16,99,50");
