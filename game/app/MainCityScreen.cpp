@@ -18,12 +18,15 @@
 #include "game/city/LayerBuyGold.h"
 #include "game/city/LayerBuyHuoli.h"
 #include "game/city/LayerBuyRmb.h"
+#include "game/city/LayerJunDui.h"
 #include "game/city/LayerYinXionTa.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/XuanGuanLayer.h"
+#include "game/tutorial/LayerFlowMe.h"
+#include "game/tutorial/Teach.h"
 
 #include <sqlite3.h>
 
@@ -108,6 +111,7 @@ void MainCityScreen::create_ui()
         }
         wire_button(
             "btn_chuzheng", [this] { create_xuan_guan_ui(); }, true);
+        wire_button("btn_KuangQu", [this] { create_jundui_ui(); });
         wire_button("btn_buyGold", [this] { create_byGold_ui(); });
         wire_button("btn_buyhuoli", [this] { create_byHuoli_ui(); });
         wire_button("btn_BuyYB", [this] { create_buyYB_ui(); });
@@ -141,6 +145,16 @@ void MainCityScreen::create_ui()
         }
     };
     eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+    // First-time guidance; dialogs added later (the exit dialog) stay above it.
+    eng::log("main 289");
+    eng::log("main 292");
+    if (auto guide = LayerFlowMe::start_for_screen(Teach::kMainCity)) {
+        eng::log("main 301");
+        addChild(guide);
+    } else {
+        eng::log("main 297");
+    }
 }
 
 void MainCityScreen::wire_button(const char* name, std::function<void()> handler, bool also_on_cancel)
@@ -195,6 +209,17 @@ void MainCityScreen::create_xuan_guan_ui()
     layer->get_data_from(0);
     send_data_to(0);
     city_layer->addChild(layer, 3);
+}
+
+void MainCityScreen::create_jundui_ui()
+{
+    eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
+    auto layer = LayerJunDui::create();
+    if (!layer) {
+        return;
+    }
+    send_data_to(1);
+    city_layer->addChild(layer);
 }
 
 void MainCityScreen::init_main_city_player_data()

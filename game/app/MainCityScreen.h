@@ -21,6 +21,8 @@ public:
     void tishi(int n);
     // Opens the level selection above the city.
     void create_xuan_guan_ui();
+    // Opens the army above the city.
+    void create_jundui_ui();
 
     // The city's own screens, each opened on the city layer with the player record.
     void create_hero_ui();

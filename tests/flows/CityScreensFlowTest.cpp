@@ -13,6 +13,7 @@
 #include "game/net/CSManger.h"
 #include "game/net/LayerLoginAgain.h"
 #include "game/net/ServerSettings.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/game/net/NetTestPeers.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -55,6 +56,7 @@ protected:
 
     bool startToCity()
     {
+        tutorial_testing::complete_lessons();
         app = std::make_unique<game::AppDelegate>();
         return launch(*app) && stepUntil([this] { return city() != nullptr; }, 30);
     }

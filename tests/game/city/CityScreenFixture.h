@@ -9,6 +9,7 @@
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/ServerSettings.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/game/net/NetTestPeers.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -32,6 +33,7 @@ protected:
         LayerResultFromServer::reset_version_check_time_outs();
         peer = std::make_unique<nettest::ScriptedPeer>();
         pointAt(peer->port());
+        tutorial_testing::complete_lessons();
         auto scene = MainCityScreen::createSceneMain(0);
         runScene(scene);
         city = dynamic_cast<MainCityScreen*>(scene->getChildren().front().get());
