@@ -264,9 +264,14 @@ void LayerSecondOne::chuli_ResultFromServer(const std::string& text)
         const std::string day_list =
             MySelfFunction().valueVector_to_string(player->get_heroday(), hero_index, std::to_string(hero_days));
         player->set_heroday(day_list);
+        // A hired hero is held, also one the player did not hold before.
+        const std::string held_list =
+            MySelfFunction().valueVector_to_string(player->get_ishave_hero(), hero_index, "1");
+        player->set_ishave_hero(held_list);
         // The server has charged: the new balance and days are kept on this device too.
-        if (!PlayerRowWriter::write(
-                {{paid_in == 0 ? "gold" : "rmb", static_cast<long long>(balance)}, {"heroDay", day_list}})) {
+        if (!PlayerRowWriter::write({{paid_in == 0 ? "gold" : "rmb", static_cast<long long>(balance)},
+                                     {"heroDay", day_list},
+                                     {"ishavehero", held_list}})) {
             TextTishi::show(getParent() ? getParent() : this, LayerBuyWithRmb::kNotSaved);
         }
         send_data_to();

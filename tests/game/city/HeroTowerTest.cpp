@@ -93,6 +93,22 @@ TEST_F(HeroTower, ListsTheHeldHeroesAndShowsTheChosenOne)
     EXPECT_FLOAT_EQ(find<eng::LoadingBar>("ProgressBar_energy")->getPercent(), 0.0f);
     EXPECT_EQ(text("Lbl_Hp2"), "1500");
 
+    // Hiring the third hero, whom the player does not hold, makes it held.
+    ASSERT_TRUE(tapNode("hero_button_2"));
+    ASSERT_TRUE(tapNode("Button_qianyue"));
+    ASSERT_TRUE(tapNode("Button_ok"));
+    std::vector<std::string> asked = nextRequest();
+    ASSERT_EQ(asked.size(), 6u);
+    EXPECT_EQ(asked[5], "2");
+    reply("3," + asked[1] + ",0|0|985999|12|14000");
+    EXPECT_EQ(contract(tower.get()), nullptr);
+    EXPECT_TRUE(tower->get_heroes()[2]->get_is_have());
+    EXPECT_EQ(text("Label_qianyue"), "12 days left");
+    EXPECT_EQ(find<eng::Button>("hero_button_2")->getNormalFile(), "png/hero5.png");
+    EXPECT_EQ(SqliteData().select_x("ishavehero", 1, "user"), "1,1,1");
+    EXPECT_EQ(SqliteData().select_x("heroDay", 1, "user"), "7,0,12");
+    EXPECT_EQ(SqliteData().select_x("gold", 1, "user"), "985999");
+
     ASSERT_TRUE(tapNode("btn_close"));
     EXPECT_EQ(tower->getParent(), nullptr);
 }
