@@ -187,6 +187,14 @@ void LayerYinXionTa::show_hero()
         return;
     }
     HeroTaHero& hero = *heroes[static_cast<size_t>(which_hero)];
+    // The shown hero stands out of the row: the others are dimmed.
+    for (size_t i = 0; i < heroes.size(); ++i) {
+        if (eng::Widget* button =
+                eng::Widget::seekWidgetByName(layout_root.get(), "hero_button_" + std::to_string(i))) {
+            button->setColor(static_cast<int>(i) == which_hero ? eng::Color3B{255, 255, 255}
+                                                               : eng::Color3B{150, 150, 150});
+        }
+    }
     if (auto* panel = eng::Widget::seekWidgetByName(layout_root.get(), "Panel_SoldIcon")) {
         panel->removeAllChildrenWithCleanup(true);
         hero_armature = nullptr;

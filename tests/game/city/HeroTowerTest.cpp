@@ -85,6 +85,8 @@ TEST_F(HeroTower, ListsTheHeldHeroesAndShowsTheChosenOne)
     // A hero whose contract ran out: dead picture, hire title, no energy.
     ASSERT_TRUE(tapNode("hero_button_1"));
     EXPECT_EQ(tower->get_which_hero(), 1);
+    EXPECT_EQ(findNode("hero_button_1")->getColor().r, 255);
+    EXPECT_EQ(findNode("hero_button_0")->getColor().r, 150) << "the others are dimmed";
     EXPECT_EQ(find<eng::Button>("Button_qianyue")->getTitleText(), "Hire");
     EXPECT_EQ(text("Label_qianyue"), "Not hired");
     EXPECT_FALSE(find<eng::Button>("Button_addEnergy")->isEnabled());
