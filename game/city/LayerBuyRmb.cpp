@@ -110,8 +110,8 @@ void LayerBuyRmb::send_msg_toserver(int kind)
         }
         return;
     }
-    if (kind != 1 || waited_top_up != 0) {
-        return; // one top-up at a time
+    if (kind != 1 || getChildByName(kWaitingMask)) {
+        return; // one top-up at a time: its overlay is still waiting
     }
     if (!ServerRequest::connect()) {
         tishi(ServerRequest::kUnreachableText);

@@ -272,12 +272,26 @@ TEST_F(Shops, TheGemShopListsOffersInFoursAndCreditsTopUps)
     }
     EXPECT_EQ(player_sqlite->get_rmb(), 381);
 
+    // An answer of another kind carrying the top-up's number ends the wait all the
+    // same (the overlay closes on it); the next top-up can be asked for.
+    ASSERT_TRUE(tapNode("buy_button_0"));
+    asked = nextRequest();
+    ASSERT_EQ(asked.size(), 6u);
+    reply("13," + asked[1] + ",0");
+    EXPECT_EQ(gems->getChildByName(LayerBuyRmb::kWaitingMask), nullptr);
+    ASSERT_TRUE(tapNode("buy_button_0"));
+    asked = nextRequest();
+    ASSERT_EQ(asked.size(), 6u);
+    EXPECT_EQ(asked[0], "13");
+    reply("16," + asked[1] + ",60");
+    EXPECT_EQ(player_sqlite->get_rmb(), 441);
+
     // Closed, the shop hears no more pushes: nothing else listens for them.
     ASSERT_TRUE(tapNode("button_close"));
     EXPECT_EQ(shop<LayerBuyRmb>(), nullptr);
     reply("16,99,50");
-    EXPECT_EQ(player_sqlite->get_rmb(), 381);
-    EXPECT_EQ(SqliteData().select_x("rmb", 1, "user"), "381");
+    EXPECT_EQ(player_sqlite->get_rmb(), 441);
+    EXPECT_EQ(SqliteData().select_x("rmb", 1, "user"), "441");
 }
 
 TEST_F(Shops, ATopUpWithoutAnswerEndsInTheTimeOut)
