@@ -144,6 +144,28 @@ void Label::refresh()
     setContentSize(dimensions_.width > 0 && dimensions_.height > 0 ? dimensions_ : textSize_);
 }
 
+void Label::visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity,
+                  Color3B parentColor)
+{
+    if (!isVisible()) {
+        return;
+    }
+    const AffineTransform transform = parentTransform * getNodeToParentTransform();
+    const std::uint8_t opacity = mulChannel(getOpacity(), parentOpacity);
+    const Color3B own = getColor();
+    const Color3B text{mulChannel(own.r, parentColor.r), mulChannel(own.g, parentColor.g),
+                       mulChannel(own.b, parentColor.b)};
+    const auto& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        children[i]->visit(renderer, transform, opacity, parentColor);
+    }
+    draw(renderer, transform, Color4B(text, opacity));
+    for (; i < children.size(); ++i) {
+        children[i]->visit(renderer, transform, opacity, parentColor);
+    }
+}
+
 void Label::draw(Renderer& renderer, const AffineTransform& transform, Color4B tint)
 {
     if (!texture_) {

@@ -44,6 +44,9 @@ public:
     void setBackdrop(Color4B color, float pad, float extraLeft = 0);
     [[nodiscard]] Color4B getBackdropColor() const { return backdrop_; }
 
+    // A label's colour is its text's: what it holds (a picture before the text) keeps its own colours.
+    void visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity,
+               Color3B parentColor) override;
     void draw(Renderer& renderer, const AffineTransform& transform, Color4B tint) override;
 
 private:

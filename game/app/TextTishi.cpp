@@ -19,9 +19,8 @@ eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int 
         return label;
     }
     label->setAnchorPoint({0.5f, 0.0f});
-    // The colour is the text's own, so that the picture before it keeps its colours; the text sits on a
-    // dark plate so that it reads over any panel or battlefield.
-    label->setTextColor({colour.r, colour.g, colour.b, 255});
+    label->setColor(colour);
+    // On a dark plate, so that it reads over any panel or battlefield.
     label->enableOutline({20, 12, 6, 255}, 2);
     label->setBackdrop(kPlate, static_cast<float>(size) * 0.3f);
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
