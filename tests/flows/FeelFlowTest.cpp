@@ -4,6 +4,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/LayerGameOut.h"
+#include "game/app/LayerTouXiang.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/ReplayPlayer.h"
 #include "game/app/SceneLogin.h"
@@ -13,6 +14,7 @@
 #include "game/battle/LayerPause.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/city/LayerJunDui.h"
+#include "game/city/LayerYinXionTa.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
@@ -105,6 +107,19 @@ TEST_F(FeelFlow, BackClosesWhatIsOnTopScreenByScreen)
     ASSERT_NE(first_of<LayerJunDui>(), nullptr);
     pressBack();
     EXPECT_EQ(first_of<LayerJunDui>(), nullptr);
+    EXPECT_EQ(first_of<LayerGameOut>(), nullptr);
+
+    // So do the hero tower and the profile.
+    ASSERT_TRUE(tapNode("btn_JingJC"));
+    ASSERT_NE(first_of<LayerYinXionTa>(), nullptr);
+    pressBack();
+    stepFrames(1);
+    EXPECT_EQ(first_of<LayerYinXionTa>(), nullptr);
+    ASSERT_TRUE(tapNode("Button_zhugongk"));
+    ASSERT_NE(first_of<LayerTouXiang>(), nullptr);
+    pressBack();
+    stepFrames(1);
+    EXPECT_EQ(first_of<LayerTouXiang>(), nullptr);
     EXPECT_EQ(first_of<LayerGameOut>(), nullptr);
 
     // The slot purchase closes before the loadout; the loadout goes back to the city with the map open.
