@@ -197,26 +197,29 @@ namespace {
 
 TEST_F(FeelFlow, TwoRunsWithTheSameSeedPrintTheSameLines)
 {
-    // Level 1-7 of the shipped campaign has the enemy commander, whose draws the seed pins.
+    // Levels 1-7 and 1-8 of the shipped campaign have the enemy commander, whose draws the seed pins.
     auto run = [this](long long seed) {
         TearDown();
         SetUp();
         director().getFileUtils().setSearchPaths({assetsDir()});
+        SqliteData().check_db();
+        SqliteData().update_x("guanka", "7", 0, 2, 1, "user");
         MySelfFunction::pin_draws(seed);
         std::vector<std::string> lines;
-        game::AutoPlayer player(7, [&lines](const std::string& line) {
+        game::AutoPlayer player(2, [&lines](const std::string& line) {
             lines.push_back(std::regex_replace(line, std::regex(" wall_ms [0-9]+"), ""));
         });
         player.start();
         game::AppDelegate fresh;
         EXPECT_TRUE(launch(fresh));
-        stepUntil([] { return false; }, 2500);
+        stepUntil([] { return false; }, 900);
         MySelfFunction::unpin_draws();
         return lines;
     };
     const auto first = run(5);
-    ASSERT_EQ(first.size(), 7u);
-    EXPECT_EQ(first.back().find("commander 0"), std::string::npos) << first.back(); // it did act
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_NE(first.front().find("level 1-7"), std::string::npos) << first.front();
+    EXPECT_EQ(first.front().find("commander 0"), std::string::npos) << first.front(); // it did act
     EXPECT_EQ(run(5), first);
 }
 
