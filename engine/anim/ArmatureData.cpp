@@ -1,4 +1,5 @@
 #include "engine/anim/ArmatureData.h"
+#include "engine/base/JsonReader.h"
 
 #include <json/json.h>
 
@@ -103,15 +104,9 @@ std::vector<std::shared_ptr<const ArmatureData>> ArmatureFileReader::read(const 
 {
     error_.clear();
     std::vector<std::shared_ptr<const ArmatureData>> result;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string parseErrors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &parseErrors)) {
-        // jsoncpp reports several lines; the first one locates the fault.
-        std::string first = parseErrors.substr(0, parseErrors.find('\n'));
-        error = "not valid JSON (" + first + ")";
+    if (std::string why; !JsonReader::parse(text, root, why)) {
+        error = "not valid JSON (" + why + ")";
         return result;
     }
     if (!root.isObject() || !root["armatures"].isArray() || root["armatures"].empty()) {
@@ -119,7 +114,8 @@ std::vector<std::shared_ptr<const ArmatureData>> ArmatureFileReader::read(const 
         return result;
     }
     std::unordered_set<std::string> names;
-    for (const auto& json : root["armatures"]) {
+    try {
+        for (const auto& json : root["armatures"]) {
         auto data = std::make_shared<ArmatureData>();
         if (!readArmature(json, *data)) {
             error = error_;
@@ -130,6 +126,11 @@ std::vector<std::shared_ptr<const ArmatureData>> ArmatureFileReader::read(const 
             return {};
         }
         result.push_back(std::move(data));
+        }
+    } catch (const std::exception& e) {
+        // A value of the wrong kind where the walk expected another.
+        error = std::string("malformed document (") + e.what() + ")";
+        return {};
     }
     error.clear();
     return result;

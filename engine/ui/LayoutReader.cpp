@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutReader.h"
 
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/ui/ActionPlayer.h"
@@ -187,48 +188,11 @@ private:
 
     bool parse(const std::string& text, Json::Value& doc)
     {
-        Json::CharReaderBuilder builder;
-        Json::CharReaderBuilder::strictMode(&builder.settings_);
-        builder.settings_["stackLimit"] = 200; // no layout nests anywhere near this deep
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        bool ok = false;
-        try {
-            ok = reader->parse(text.data(), text.data() + text.size(), &doc, &errors);
-        } catch (const Json::Exception& e) {
-            errors = e.what(); // jsoncpp throws when nesting is too deep
-        }
-        if (ok) {
+        std::string why;
+        if (JsonReader::parse(text, doc, why, JsonReader::Mode::Strict)) {
             return true;
         }
-        // jsoncpp reports each error as "* Line l, Column c\n  what\n"; the first one, on one line, is enough.
-        std::string flat;
-        bool space = false;
-        bool lineStart = true;
-        for (char c : errors) {
-            if (c == '\n') {
-                lineStart = true;
-                space = !flat.empty();
-                continue;
-            }
-            if (lineStart && c == '*') {
-                if (!flat.empty()) {
-                    break; // the next error
-                }
-                continue;
-            }
-            lineStart = false;
-            if (c == ' ' || c == '\t') {
-                space = !flat.empty();
-                continue;
-            }
-            if (space) {
-                flat += ' ';
-                space = false;
-            }
-            flat += c;
-        }
-        return fail("bad JSON: " + flat);
+        return fail("bad JSON: " + why);
     }
 
     // ------------------------------------------------------------ typed getters

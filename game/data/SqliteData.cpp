@@ -5,8 +5,10 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/data/SqliteTransaction.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -243,15 +245,62 @@ std::string SqliteData::schema_column(const std::string& table, const std::strin
 bool SqliteData::open_connection()
 {
     close_connection();
+    if (SqliteTransaction::joined_connection(db_path, &pdb)) {
+        borrowed = true;
+        return pdb != nullptr;
+    }
     return open_db(db_path, &pdb) == SQLITE_OK;
 }
 
 void SqliteData::close_connection()
 {
-    if (pdb) {
+    if (pdb && !borrowed) {
         sqlite3_close(pdb);
-        pdb = nullptr;
     }
+    pdb = nullptr;
+    borrowed = false;
+}
+
+namespace {
+std::atomic<int> fault_countdown{-1};
+} // namespace
+
+void SqliteData::inject_write_fault(int writes_before)
+{
+    fault_countdown = writes_before;
+}
+
+bool SqliteData::injected_fault()
+{
+    int left = fault_countdown.load();
+    while (left >= 0) {
+        if (fault_countdown.compare_exchange_weak(left, left - 1)) {
+            return left == 0;
+        }
+    }
+    return false;
+}
+
+std::string SqliteData::exec_write(const std::string& sql)
+{
+    if (!open_connection()) {
+        return "cannot open the database";
+    }
+    std::string failure;
+    if (injected_fault()) {
+        failure = "disk I/O error (injected)";
+    } else {
+        char* message = nullptr;
+        if (sqlite3_exec(pdb, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            failure = message ? message : sqlite3_errmsg(pdb);
+        }
+        sqlite3_free(message);
+    }
+    if (!failure.empty()) {
+        SqliteTransaction::write_failed(db_path);
+    }
+    close_connection();
+    return failure;
 }
 
 void SqliteData::check_db()
@@ -394,10 +443,16 @@ int SqliteData::update_x(const std::string& column, const std::string& value, in
             update.bindDouble(1, std::get<double>(number));
         }
         update.bindInt(2, id);
-        if (!update.step()) {
+        if (injected_fault()) {
+            eng::log("what the fuck:sqliteDataa update_x()--- %s", "disk I/O error (injected)");
+            failed = 1;
+        } else if (!update.step()) {
             eng::log("what the fuck:sqliteDataa update_x()--- %s", update.error().c_str());
             failed = 1;
         }
+    }
+    if (failed) {
+        SqliteTransaction::write_failed(db_path);
     }
     close_connection();
     return failed;
