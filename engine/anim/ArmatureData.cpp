@@ -1,4 +1,5 @@
 #include "engine/anim/ArmatureData.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/JsonReader.h"
 
 #include <json/json.h>
@@ -217,6 +218,9 @@ bool ArmatureFileReader::readBone(const Json::Value& json, ArmatureData& data,
     if (!display.isNull() && !display.isString()) {
         return fail(where + ": \"display\" is not a text");
     }
+    if (display.isString() && !display.asString().empty() && !FileUtils::staysInside(display.asString())) {
+        return fail(where + ": \"display\" names a file outside the game's folders");
+    }
     bone.display = internDisplay(display.isString() ? display.asString() : std::string(), data.displays_, displayIndex);
     auto& r = bone.rest;
     if (!readPair(json, "pivot", false, {0.5f, 0.5f}, bone.pivot, where) || !readNumber(json, "x", 0, r.x, where) ||
@@ -357,6 +361,10 @@ bool ArmatureFileReader::readKeyframe(const Json::Value& json, const ArmatureDat
     if (!display.isNull()) {
         if (!display.isString()) {
             error_ = where + ": \"display\" is not a text";
+            return false;
+        }
+        if (!display.asString().empty() && !FileUtils::staysInside(display.asString())) {
+            error_ = where + ": \"display\" names a file outside the game's folders";
             return false;
         }
         key.display = internDisplay(display.asString(), data.displays_, displayIndex);

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutReader.h"
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -26,6 +27,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -262,7 +265,21 @@ private:
             return fail(quoted(key) + " must be a string");
         }
         out = o[key].asString();
+        if (namesAFile(key) && !out->empty() && !FileUtils::staysInside(*out)) {
+            out.reset();
+            return fail(quoted(key) + " names a file outside the game's folders");
+        }
         return true;
+    }
+
+    // The string members that name pictures and fonts, resolved through the search paths.
+    static bool namesAFile(const char* key)
+    {
+        static const std::set<std::string, std::less<>> kFileKeys = {
+            "image",      "fntFile",      "bar",           "progress",        "thumb",   "thumbPressed",
+            "thumbDisabled", "background", "cross",        "backgroundDisabled", "crossDisabled",
+            "backgroundImage", "normal",   "pressed",      "disabled",        "titleFont", "font", "charMap"};
+        return kFileKeys.count(std::string_view(key)) > 0;
     }
 
     static bool pair(const Json::Value& v, double& a, double& b)

@@ -193,7 +193,14 @@ void FightScene::createUI()
     std::string map_name = "99";
     if (level != 1) {
         if (level >= 1 && static_cast<size_t>(level - 1) < maps.size()) {
-            map_name = maps[static_cast<size_t>(level - 1)];
+            // The entry becomes part of a file name: only a plain number may.
+            const std::string& entry = maps[static_cast<size_t>(level - 1)];
+            if (!entry.empty() && entry.size() <= 9 && entry.find_first_not_of("0123456789") == std::string::npos) {
+                map_name = entry;
+            } else {
+                eng::log("FightScene: data/gameinit.json guankaMap entry %d is not a map number; map 99 is used",
+                         level);
+            }
         } else {
             eng::log("FightScene: data/gameinit.json guankaMap has no map for level %d; map 99 is used", level);
         }

@@ -1,8 +1,10 @@
 // Every reader of a document meets the same damaged texts: it must not throw,
 // must log one line naming the file, and must go on as for a missing file.
 #include "engine/anim/ArmatureData.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/JsonReader.h"
 #include "engine/core/Director.h"
+#include "engine/tilemap/TMXMapInfo.h"
 #include "engine/ui/LayoutReader.h"
 #include "game/battle/BattleJson.h"
 #include "game/battle/FightTishi.h"
@@ -218,6 +220,49 @@ TEST_F(HostileDocuments, HintsSettingsRulesArmaturesAndLayoutsSurvive)
     std::string error;
     EXPECT_FALSE(lbserver::ServerRules::fromJson(R"({"oneGolds": 10000000000000000000})", error));
     EXPECT_NE(error.find("oneGolds"), std::string::npos);
+}
+
+TEST_F(HostileDocuments, PathsThatLeaveTheGameFoldersAreRefused)
+{
+    const std::vector<std::string> leaving = {"/etc/passwd", "../../../../etc/passwd", "ui/../../secret.png",
+                                              "./../x.png"};
+    auto& files = eng::Director::getInstance().getFileUtils();
+    for (const auto& path : leaving) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(eng::FileUtils::staysInside(path));
+        if (path.front() != '/') {
+            clearLog();
+            EXPECT_EQ(files.fullPathForFilename(path), "");
+            EXPECT_EQ(countLogged("leaves the search paths"), 1);
+        }
+
+        clearLog();
+        const std::string layout = R"({"version": 1, "root": {"kind": "ImageView", "name": "p", "image": )" +
+                                   Json::valueToQuotedString(path.c_str()) + "}}";
+        EXPECT_FALSE(eng::LayoutReader::loadFromString(layout, "ui/Leaving.json"));
+        EXPECT_EQ(linesNaming("ui/Leaving.json"), 1);
+
+        std::string error;
+        const std::string armature = R"({"armatures": [{"name": "a", "bones": [{"name": "b", "display": )" +
+                                     Json::valueToQuotedString(path.c_str()) + R"(}], "size": [8, 8], "anchor": [0.5, 0.5], "movements": []}]})";
+        EXPECT_TRUE(eng::ArmatureData::parseFile(armature, error).empty());
+        EXPECT_NE(error.find("outside"), std::string::npos) << error;
+
+        shipInFront("map/leaving.tmx",
+                    R"(<?xml version="1.0"?><map orientation="orthogonal" width="1" height="1" tilewidth="8" )"
+                    R"(tileheight="8"><tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="1" )"
+                    R"(columns="1"><image source=")" +
+                        (path.front() == '/' ? path : "../../../../../../../../" + path) +
+                        R"(" width="8" height="8"/></tileset><layer id="1" name="g" width="1" height="1">)"
+                        R"(<data encoding="csv">1</data></layer></map>)");
+        error.clear();
+        EXPECT_FALSE(eng::TMXMapInfo::read("map/leaving.tmx", error));
+        EXPECT_NE(error.find("outside"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(eng::FileUtils::staysInside(std::string("ui/a\0.png", 9)));
+    for (const char* inside : {"ui/a.png", "map/../png/b.png", "./ui/c.png"}) {
+        EXPECT_TRUE(eng::FileUtils::staysInside(inside)) << inside;
+    }
 }
 
 } // namespace
