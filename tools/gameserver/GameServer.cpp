@@ -25,6 +25,17 @@ constexpr std::chrono::milliseconds kPartialTimeout{1000};
 constexpr std::chrono::milliseconds kLeastSplitGap{20};
 constexpr std::chrono::milliseconds kLongestSleep{1000};
 constexpr const char* kHeartbeat = "?";
+// Sent to a client that offered framing ("98!\n"), before anything else.
+constexpr const char* kFramingConfirmation = "98!";
+
+// A framed message carries no '\n' of its own and ends with one.
+void frameOutgoing(std::string& text, bool endsMessage)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (endsMessage) {
+        text += '\n';
+    }
+}
 constexpr const char* kAccountAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 std::string header(const std::string& type, int num, long long status)
@@ -334,6 +345,11 @@ void GameServer::readClient(Client& client, Clock::time_point now)
     for (auto& item : client.stream.take()) {
         switch (item.kind) {
         case RequestStream::Item::Kind::HeartbeatAnswer: break;
+        case RequestStream::Item::Kind::FramingOffer:
+            // Confirmed ahead of everything still queued; from here on every message ends with '\n'.
+            client.framed = true;
+            client.queue.push_front({std::string(kFramingConfirmation), now, true, false});
+            break;
         case RequestStream::Item::Kind::Malformed:
             error("client " + client.peer + " sent a malformed text: " + printable(item.text));
             break;
@@ -417,6 +433,9 @@ void GameServer::writeClient(Client& client, Clock::time_point now)
         do {
             Outgoing next = std::move(client.queue.front());
             client.queue.pop_front();
+            if (client.framed) {
+                frameOutgoing(next.text, next.endsReply || next.heartbeat);
+            }
             client.writing += next.text;
             client.writingReplies += next.endsReply ? 1 : 0;
             if (next.heartbeat || !options_.merge) {

@@ -72,6 +72,7 @@ private:
         int repliesSent = 0;
         bool closeWhenFlushed = false;
         bool closed = false;
+        bool framed = false; // offered framing: every message ends with '\n'
     };
 
     void info(const std::string& line) const;
