@@ -338,14 +338,14 @@ void SqliteData::check_table()
     }
     eng::log("create_table sucess");
 
-    // The default account and password are settings; the password is never logged.
+    // The default account is a setting. The default password stays in the
+    // settings only: nothing reads it back from here, and a save file must
+    // not hold a password in the clear, so passwords is left NULL.
     ReadStaticJson settings("data/gameinit.json");
     const std::string account = settings.select_x_from_Json("defaultAccount", 1, 0, "", 0);
-    const std::string password = settings.select_x_from_Json("defaultPassword", 1, 0, "", 0);
     {
-        Statement insert(pdb, std::string("insert into ") + kUserTable + "(account,passwords) values(?1,?2)");
+        Statement insert(pdb, std::string("insert into ") + kUserTable + "(account) values(?1)");
         insert.bindTextOrNull(1, account);
-        insert.bindTextOrNull(2, password);
         if (!insert.step()) {
             eng::log("create_table faile SqliteData 42.msgerror:%s", insert.error().c_str());
             sqlite3_exec(pdb, "rollback", nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "tests/support/HeadlessTest.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
@@ -146,7 +147,7 @@ TEST_F(SqliteDataTest, SecondStartKeepsTheOneRow)
     EXPECT_EQ(all[0].at("gold"), "777");
 }
 
-TEST_F(SqliteDataTest, TheDefaultAccountComesFromTheSettingsAndThePasswordIsNeverLogged)
+TEST_F(SqliteDataTest, TheDefaultAccountComesFromTheSettingsAndThePasswordIsNeitherStoredNorLogged)
 {
     const std::string secret = "Qx7-Secret-Pw";
     ReadStaticJson settings("data/gameinit.json");
@@ -159,8 +160,11 @@ TEST_F(SqliteDataTest, TheDefaultAccountComesFromTheSettingsAndThePasswordIsNeve
     const auto all = rows();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].at("account"), "tester01");
-    EXPECT_EQ(all[0].at("passwords"), secret);
-    EXPECT_EQ(data.select_x("passwords", 1, "user"), secret);
+    EXPECT_EQ(all[0].at("passwords"), "<null>");
+    EXPECT_EQ(data.select_x("passwords", 1, "user"), "");
+    std::ifstream file(data.get_db_path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << "the save file holds the password";
     data.update_x("gold", "1", 0, 0, 1, "user");
     for (const auto& line : logLines()) {
         EXPECT_EQ(line.find(secret), std::string::npos) << line;

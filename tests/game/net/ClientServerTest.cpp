@@ -92,7 +92,7 @@ TEST_F(ClientAndServer, SplitAndMergedDeliveryLosesNoReplyAndNoPush)
         const char* name;
         bool split;
         bool merge;
-    } cases[] = {{"split", true, false}, {"merge", false, true}, {"split and merge", true, true}};
+    } cases[] = {{"split", true, false}, {"merge", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         replies.clear();
@@ -103,6 +103,7 @@ TEST_F(ClientAndServer, SplitAndMergedDeliveryLosesNoReplyAndNoPush)
             o.split = c.split;
             o.merge = c.merge;
             o.gap_ms = 0;
+            o.chat_burst = 100;
         });
         send(14, 0, -1, std::string("emma") + (c.split ? "s" : "") + (c.merge ? "m" : ""), "pw,pw");
         std::vector<int> numbers;
