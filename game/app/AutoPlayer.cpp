@@ -153,9 +153,28 @@ void AutoPlayer::drag(eng::Vec2 from, eng::Vec2 to)
     touches.push_back({Touch::Kind::Up, to});
 }
 
+bool AutoPlayer::watch_for_stuck()
+{
+    if (step != watched_step) {
+        watched_step = step;
+        frames_on_step = 0;
+        return false;
+    }
+    if (step == Step::Battle || ++frames_on_step < kStuckFrames) {
+        return false; // a battle has its own limit
+    }
+    static const char* const screens[] = {"the city", "the campaign map", "the loadout", "the battle", "the result"};
+    say("autoplay: cannot go on from " + std::string(screens[static_cast<int>(step)]) + " after " +
+        std::to_string(played) + " of " + std::to_string(wanted) + " battles");
+    stuck = true;
+    step = Step::Done;
+    eng::Director::getInstance().end();
+    return true;
+}
+
 void AutoPlayer::update(float)
 {
-    if (step == Step::Done) {
+    if (step == Step::Done || watch_for_stuck()) {
         return;
     }
     // A battle can be decided while a drag is still queued; a touch on a decided battle leaves it, so the

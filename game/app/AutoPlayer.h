@@ -25,6 +25,8 @@ class AutoPlayer {
 public:
     // A battle still undecided after this many battle seconds ends the run.
     static constexpr int kStalledSeconds = 1200;
+    // Frames on one screen outside a battle after which the player gives up (two minutes).
+    static constexpr int kStuckFrames = 120 * 60;
 
     explicit AutoPlayer(int battles, std::function<void(const std::string&)> report = {});
     ~AutoPlayer();
@@ -37,6 +39,8 @@ public:
 
     [[nodiscard]] int battles_played() const { return played; }
     [[nodiscard]] int battles_won() const { return won; }
+    // It could not go on (a screen without the way it takes): the run should end as failed.
+    [[nodiscard]] bool gave_up() const { return stuck; }
 
 private:
     enum class Step { City, Map, Loadout, Battle, Result, Done };
@@ -53,6 +57,8 @@ private:
     void play_battle(FightScene& battle);
     void finish_battle(FightScene& battle);
     void say(const std::string& line);
+    // Ends the run when one screen has held it too long.
+    bool watch_for_stuck();
 
     // What the player sees of one lane.
     struct Lane {
@@ -104,6 +110,9 @@ private:
     std::chrono::steady_clock::time_point battle_started;
     std::function<void(const std::string&)> report;
     bool started = false;
+    Step watched_step = Step::City;
+    int frames_on_step = 0;
+    bool stuck = false;
 };
 
 } // namespace game

@@ -117,6 +117,15 @@ void MainCityScreen::create_ui()
         }
     };
     eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+    if (!layout_root) {
+        // Without its layout the city has no way on: say so and offer the way out.
+        eng::log("MainCityScreen: ui/MainCity.json cannot be loaded; the city cannot be shown");
+        if (auto dialog = LayerGameOut::create()) {
+            addChild(dialog);
+        }
+        tishi(kTextCityBroken); // above the dialog's mask
+    }
 }
 
 void MainCityScreen::wire_button(const char* name, std::function<void()> handler, bool also_on_cancel)
@@ -166,6 +175,8 @@ void MainCityScreen::create_xuan_guan_ui()
     xuan_guan_opened = true;
     auto layer = XuanGuanLayer::create();
     if (!layer) {
+        eng::log("MainCityScreen: the campaign map cannot be opened");
+        tishi(kTextScreenBroken);
         return;
     }
     layer->get_data_from(0);
