@@ -59,6 +59,9 @@ private:
     void say(const std::string& line);
     // Ends the run when one screen has held it too long.
     bool watch_for_stuck();
+    // While a tutorial guide is on screen the player does what it shows: touches inside its
+    // rectangle, dragging the card it points at onto a lane. True while it follows one.
+    bool follow_guide();
 
     // What the player sees of one lane.
     struct Lane {
@@ -113,6 +116,9 @@ private:
     Step watched_step = Step::City;
     int frames_on_step = 0;
     bool stuck = false;
+    // The guide step last seen (its number and rectangle), to read it before touching.
+    int guide_step = -1;
+    eng::Rect guide_rect;
 };
 
 } // namespace game

@@ -14,11 +14,14 @@
 #include "game/app/LayerGameOut.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
+#include "game/city/LayerJunDui.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/XuanGuanLayer.h"
+#include "game/tutorial/LayerFlowMe.h"
+#include "game/tutorial/Teach.h"
 
 #include <sqlite3.h>
 
@@ -103,6 +106,7 @@ void MainCityScreen::create_ui()
         }
         wire_button(
             "btn_chuzheng", [this] { create_xuan_guan_ui(); }, true);
+        wire_button("btn_KuangQu", [this] { create_jundui_ui(); });
         wire_button("btn_buyGold", [this] { can_open_shop("rmbPreOneGolds"); });
         wire_button("btn_buyhuoli", [this] { can_open_shop("rmbPreOneHuoli"); });
     }
@@ -125,6 +129,16 @@ void MainCityScreen::create_ui()
             addChild(dialog);
         }
         tishi(kTextCityBroken); // above the dialog's mask
+        return; // no guide on a city without its widgets
+    }
+    // First-time guidance; dialogs added later (the exit dialog) stay above it.
+    eng::log("main 289");
+    eng::log("main 292");
+    if (auto guide = LayerFlowMe::start_for_screen(Teach::kMainCity)) {
+        eng::log("main 301");
+        addChild(guide);
+    } else {
+        eng::log("main 297");
     }
 }
 
@@ -182,6 +196,17 @@ void MainCityScreen::create_xuan_guan_ui()
     layer->get_data_from(0);
     send_data_to(0);
     city_layer->addChild(layer, 3);
+}
+
+void MainCityScreen::create_jundui_ui()
+{
+    eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
+    auto layer = LayerJunDui::create();
+    if (!layer) {
+        return;
+    }
+    send_data_to(1);
+    city_layer->addChild(layer);
 }
 
 void MainCityScreen::init_main_city_player_data()

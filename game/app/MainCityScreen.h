@@ -25,6 +25,8 @@ public:
     void tishi(int n);
     // Opens the level selection above the city.
     void create_xuan_guan_ui();
+    // Opens the army above the city.
+    void create_jundui_ui();
 
     // The gold and stamina shops open only while one purchase step costs less
     // than the player's premium currency; otherwise hint 17 is shown.

@@ -23,6 +23,7 @@
 #include "game/data/SqliteData.h"
 #include "game/data/SqliteTransaction.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "game/tutorial/Teach.h"
 
 #include <sqlite3.h>
 
@@ -303,6 +304,10 @@ void FightScene::createUI()
         ui1_layer->addChild(fight_ui);
     } else {
         eng::log("FightScene: ui/FightMain.json cannot be loaded; the battle runs without its HUD");
+    }
+    flow_me_layer = LayerFlowMe::start_for_screen(Teach::kBattle, zhangjie, guanka);
+    if (flow_me_layer) {
+        ui1_layer->addChild(flow_me_layer);
     }
     ui1_layer->setVisible(false);
     fight_fb_layer->addChild(ui1_layer, 3);
@@ -627,6 +632,7 @@ void FightScene::over_over()
         return; // the battle ends once
     }
     is_win_lose = true;
+    close_guide();
     stop_clocks();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     for (const char* name : {"img_TouFZdBg", "img_ZhanDBg1", "btn_Stop"}) {

@@ -36,6 +36,11 @@ public:
     // Runs one write statement (no values bound); "" on success, else the error (logged by the caller).
     std::string exec_write(const std::string& sql);
 
+    // One transaction on row 1: pays price from rmb and sets column to value
+    // (a text). Either both land or neither does.
+    enum class Purchase { Bought, NotEnough, PayFailed, DeliverFailed };
+    Purchase pay_rmb_and_set(int price, const std::string& column, const std::string& value);
+
     [[nodiscard]] const std::string& get_db_path() const { return db_path; }
 
     // For tests of interrupted writes: the write after `writes_before` more

@@ -6,6 +6,7 @@
 #include "game/app/LayerGameOut.h"
 #include "game/app/SceneLogin.h"
 #include "game/battle/FightScene.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <filesystem>
@@ -22,6 +23,7 @@ protected:
     {
         HeadlessTest::SetUp();
         director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
+        tutorial_testing::complete_lessons();
     }
     void TearDown() override
     {

@@ -76,6 +76,14 @@ const Shipped kShipped[] = {
     // settings and texts (their keys are checked by ShippedDataTest)
     {"data/gameinit.json", Kind::Data},
     {"txt.json", Kind::Data},
+    // the army
+    {"ui/SoldYanjiu.json", Kind::Layout},
+    // the tutorial: its registry and step scripts
+    {"teacher/teach.json", Kind::Data},
+    {"teacher/teach1.json", Kind::Data},
+    {"teacher/teach2.json", Kind::Data},
+    {"teacher/teach3.json", Kind::Data},
+    {"teacher/teach1_1.json", Kind::Data},
     // chapter 1
     {"guanka/levelSold1-1.json", Kind::Data},
     {"guanka/levelSold1-2.json", Kind::Data},
