@@ -117,16 +117,16 @@ std::vector<std::shared_ptr<const ArmatureData>> ArmatureFileReader::read(const 
     std::unordered_set<std::string> names;
     try {
         for (const auto& json : root["armatures"]) {
-        auto data = std::make_shared<ArmatureData>();
-        if (!readArmature(json, *data)) {
-            error = error_;
-            return {};
-        }
-        if (!names.insert(data->name_).second) {
-            error = "armature \"" + data->name_ + "\" appears twice";
-            return {};
-        }
-        result.push_back(std::move(data));
+            auto data = std::make_shared<ArmatureData>();
+            if (!readArmature(json, *data)) {
+                error = error_;
+                return {};
+            }
+            if (!names.insert(data->name_).second) {
+                error = "armature \"" + data->name_ + "\" appears twice";
+                return {};
+            }
+            result.push_back(std::move(data));
         }
     } catch (const std::exception& e) {
         // A value of the wrong kind where the walk expected another.

@@ -18,9 +18,9 @@ public:
     static constexpr int kStackLimit = 128;
 
     enum class Mode {
-        Lenient,          // jsoncpp's defaults, comments dropped
-        KeepComments,     // the same, comments kept for writing the document back
-        Strict,           // no comments, no trailing text, no duplicate keys
+        Lenient,      // jsoncpp's defaults, comments dropped
+        KeepComments, // the same, comments kept for writing the document back
+        Strict,       // no comments, no trailing text, no duplicate keys
     };
 
     // False with a one-line reason when the text is not JSON or nests too deep.

@@ -276,9 +276,9 @@ private:
     static bool namesAFile(const char* key)
     {
         static const std::set<std::string, std::less<>> kFileKeys = {
-            "image",      "fntFile",      "bar",           "progress",        "thumb",   "thumbPressed",
-            "thumbDisabled", "background", "cross",        "backgroundDisabled", "crossDisabled",
-            "backgroundImage", "normal",   "pressed",      "disabled",        "titleFont", "font", "charMap"};
+            "image",         "fntFile",    "bar",      "progress",           "thumb",         "thumbPressed",
+            "thumbDisabled", "background", "cross",    "backgroundDisabled", "crossDisabled", "backgroundImage",
+            "normal",        "pressed",    "disabled", "titleFont",          "font",          "charMap"};
         return kFileKeys.count(std::string_view(key)) > 0;
     }
 

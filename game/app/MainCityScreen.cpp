@@ -129,7 +129,8 @@ void MainCityScreen::create_ui()
             addChild(dialog);
         }
         tishi(kTextCityBroken); // above the dialog's mask
-        return; // no guide on a city without its widgets
+        // No guide on a city without its widgets.
+        return;
     }
     // First-time guidance; dialogs added later (the exit dialog) stay above it.
     eng::log("main 289");

@@ -92,7 +92,8 @@ ReadStaticJson::ReadStaticJson(std::string json_path) : json_path(std::move(json
 
 std::string ReadStaticJson::locate_text(bool for_update, Json::Value& root, std::string& errors) const
 {
-    const eng::JsonReader::Mode mode = for_update ? eng::JsonReader::Mode::KeepComments : eng::JsonReader::Mode::Lenient;
+    const eng::JsonReader::Mode mode =
+        for_update ? eng::JsonReader::Mode::KeepComments : eng::JsonReader::Mode::Lenient;
     auto& files = eng::Director::getInstance().getFileUtils();
     const std::string all_path = files.writablePath() + json_path;
     std::string text = readWholeFile(all_path);

@@ -69,7 +69,7 @@ private:
     eng::RefPtr<socketMsgManger> msg_manger;
     // The dispatcher the running receive thread delivers to; replaced only after that thread was joined.
     eng::RefPtr<socketMsgManger> receiving_into;
-    MessageFramer framer; // the receive thread's, reset on each connect before it starts
+    MessageFramer framer;            // the receive thread's, reset on each connect before it starts
     std::atomic<bool> framed{false}; // sends end with the terminator
 
     static std::atomic<int> running_receivers;

@@ -111,7 +111,7 @@ void requests(const std::uint8_t* data, std::size_t size)
 const std::vector<Target>& targets()
 {
     static const std::vector<Target> all = {
-        {"messages", messages}, {"layout", layout},     {"armature", armature}, {"tmx", tmx},
+        {"messages", messages},    {"layout", layout},     {"armature", armature}, {"tmx", tmx},
         {"json_store", jsonStore}, {"settings", settings}, {"requests", requests},
     };
     return all;
@@ -133,8 +133,8 @@ void prepareEngine()
     }
     ready = true;
     eng::setLogSink([](const std::string&) {}); // millions of inputs: no log output
-    static const std::string dir = std::filesystem::temp_directory_path().string() + "/lanebattle-fuzz-" +
-                                   std::to_string(::getpid()) + "/";
+    static const std::string dir =
+        std::filesystem::temp_directory_path().string() + "/lanebattle-fuzz-" + std::to_string(::getpid()) + "/";
     eng::Director::getInstance().getFileUtils().setWritablePath(dir);
     eng::Director::getInstance().getFileUtils().setSearchPaths({dir});
     std::atexit([] {

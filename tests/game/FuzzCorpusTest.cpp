@@ -31,7 +31,8 @@ TEST_F(FuzzCorpus, EveryKeptInputRunsThroughItsTargetAgain)
             }
             SCOPED_TRACE(entry.path().string());
             std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                                  std::istreambuf_iterator<char>());
             target.run(bytes.data(), bytes.size());
             ++replayed;
         }

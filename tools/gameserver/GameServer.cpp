@@ -436,8 +436,8 @@ void GameServer::tick(Client& client, Clock::time_point now)
             client.junkBytes += item.text.size();
         }
         if (client.junkBytes > static_cast<size_t>(options_.max_junk_bytes)) {
-            closeClient(client, "sent more than " + std::to_string(options_.max_junk_bytes) +
-                                    " bytes that hold no request");
+            closeClient(client,
+                        "sent more than " + std::to_string(options_.max_junk_bytes) + " bytes that hold no request");
             return;
         }
         client.partialSince.reset();
@@ -890,7 +890,10 @@ void GameServer::onRegister(Client& client, const Request& r)
         // A known account with its own password signs this connection in.
         auto verified = std::make_shared<bool>(false);
         hashThen(
-            client, [verified, password, stored = existing->password_hash] { *verified = PasswordHash::verify(password, stored); },
+            client,
+            [verified, password, stored = existing->password_hash] {
+                *verified = PasswordHash::verify(password, stored);
+            },
             [this, verified, num, playerId = existing->player_id](Client& client) {
                 if (!*verified) {
                     queueReply(client, header(14, num, 7));
@@ -907,7 +910,10 @@ void GameServer::onRegister(Client& client, const Request& r)
     }
     auto record = std::make_shared<std::string>();
     hashThen(
-        client, [record, password, iterations = options_.pbkdf2_iterations] { *record = PasswordHash::make(password, iterations); },
+        client,
+        [record, password, iterations = options_.pbkdf2_iterations] {
+            *record = PasswordHash::make(password, iterations);
+        },
         [this, record, num, account](Client& client) { finishRegistration(client, num, account, *record); });
 }
 

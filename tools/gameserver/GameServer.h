@@ -75,12 +75,12 @@ private:
         int repliesSent = 0;
         bool closeWhenFlushed = false;
         bool closed = false;
-        bool framed = false; // offered framing: every message ends with '\n'
-        std::uint64_t serial = 0;   // tells a connection from a later one on the same descriptor
-        std::string address;        // the peer's IPv4 address, for the per-address limit
-        size_t outgoingBytes = 0;   // queued and being written
-        size_t junkBytes = 0;       // received since the last request that held none
-        bool hashing = false;       // a password is being hashed for it: later requests wait
+        bool framed = false;      // offered framing: every message ends with '\n'
+        std::uint64_t serial = 0; // tells a connection from a later one on the same descriptor
+        std::string address;      // the peer's IPv4 address, for the per-address limit
+        size_t outgoingBytes = 0; // queued and being written
+        size_t junkBytes = 0;     // received since the last request that held none
+        bool hashing = false;     // a password is being hashed for it: later requests wait
         std::deque<RequestStream::Item> deferred;
     };
     // What a player may still say before the chat limit holds them back.

@@ -107,8 +107,8 @@ TEST(JsonReader, RefusesDeepDocumentsAndOutOfRangeNumbers)
     }
     Json::Value root;
     std::string error;
-    ASSERT_TRUE(eng::JsonReader::parse(R"({"a": 10000000000000000000, "b": -7, "c": 2.5, "d": "9", "e": 3.0})", root,
-                                       error));
+    ASSERT_TRUE(
+        eng::JsonReader::parse(R"({"a": 10000000000000000000, "b": -7, "c": 2.5, "d": "9", "e": 3.0})", root, error));
     EXPECT_FALSE(eng::JsonReader::toInt(root["a"]));
     EXPECT_EQ(eng::JsonReader::toInt(root["b"]), -7);
     EXPECT_FALSE(eng::JsonReader::toInt(root["c"]));
@@ -244,7 +244,8 @@ TEST_F(HostileDocuments, PathsThatLeaveTheGameFoldersAreRefused)
 
         std::string error;
         const std::string armature = R"({"armatures": [{"name": "a", "bones": [{"name": "b", "display": )" +
-                                     Json::valueToQuotedString(path.c_str()) + R"(}], "size": [8, 8], "anchor": [0.5, 0.5], "movements": []}]})";
+                                     Json::valueToQuotedString(path.c_str()) +
+                                     R"(}], "size": [8, 8], "anchor": [0.5, 0.5], "movements": []}]})";
         EXPECT_TRUE(eng::ArmatureData::parseFile(armature, error).empty());
         EXPECT_NE(error.find("outside"), std::string::npos) << error;
 

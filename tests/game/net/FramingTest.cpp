@@ -40,7 +40,7 @@ TEST(MessageFramer, WithoutConfirmationEveryReceiveIsOneMessage)
     const std::vector<std::pair<std::string, std::vector<std::string>>> receives = {
         {"11,1,0", {"11,1,0"}},
         {"?", {"?"}},
-        {"9", {}}, // could be the confirmation's start...
+        {"9", {}},               // could be the confirmation's start...
         {",1,2|5", {"9,1,2|5"}}, // ...and was not
         {std::string("8,1,0\0junk", 10), {"8,1,0"}},
         {"9,1,2|510,2,1", {"9,1,2|510,2,1"}}, // merged stays merged, as the design has it
