@@ -160,8 +160,18 @@ bool AutoPlayer::watch_for_stuck()
         frames_on_step = 0;
         return false;
     }
-    if (step == Step::Battle || ++frames_on_step < kStuckFrames) {
-        return false; // a battle has its own limit
+    if (step == Step::Battle) {
+        // A battle that runs has its own limit; one whose clock stands still is stuck like a screen.
+        auto* battle = dynamic_cast<FightScene*>(scene_root());
+        const int second = battle ? battle->get_fight_second() : -1;
+        if (second != watched_second) {
+            watched_second = second;
+            frames_on_step = 0;
+            return false;
+        }
+    }
+    if (++frames_on_step < kStuckFrames) {
+        return false;
     }
     static const char* const screens[] = {"the city", "the campaign map", "the loadout", "the battle", "the result"};
     say("autoplay: cannot go on from " + std::string(screens[static_cast<int>(step)]) + " after " +
@@ -623,6 +633,7 @@ void AutoPlayer::play_battle(FightScene& battle)
     if (battle.get_fight_second() > kStalledSeconds) {
         say("autoplay: level " + std::to_string(chapter) + "-" + std::to_string(level) + " stalled fight_second " +
             std::to_string(battle.get_fight_second()) + "; stopping");
+        stuck = true;
         step = Step::Done;
         eng::Director::getInstance().end();
         return;

@@ -25,7 +25,7 @@ class AutoPlayer {
 public:
     // A battle still undecided after this many battle seconds ends the run.
     static constexpr int kStalledSeconds = 1200;
-    // Frames on one screen outside a battle after which the player gives up (two minutes).
+    // Frames on one screen, or in a battle whose clock stands still, after which the player gives up (two minutes).
     static constexpr int kStuckFrames = 120 * 60;
 
     explicit AutoPlayer(int battles, std::function<void(const std::string&)> report = {});
@@ -115,6 +115,7 @@ private:
     bool started = false;
     Step watched_step = Step::City;
     int frames_on_step = 0;
+    int watched_second = -1; // the battle's clock when it last moved
     bool stuck = false;
     // The guide step last seen (its number and rectangle), to read it before touching.
     int guide_step = -1;
