@@ -432,8 +432,15 @@ void GameServer::tick(Client& client, Clock::time_point now)
 {
     if (client.partialSince && now - *client.partialSince >= kPartialTimeout) {
         for (auto& item : client.stream.flush()) {
+            if (item.kind == RequestStream::Item::Kind::Request) {
+                serveItem(client, item);
+                continue;
+            }
             error("client " + client.peer + " left an incomplete text: " + printable(masked(item.text)));
             client.junkBytes += item.text.size();
+        }
+        if (client.closed) {
+            return;
         }
         if (client.junkBytes > static_cast<size_t>(options_.max_junk_bytes)) {
             closeClient(client,

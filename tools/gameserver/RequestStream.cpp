@@ -220,7 +220,12 @@ std::vector<RequestStream::Item> RequestStream::flush()
 {
     std::vector<Item> items;
     if (!buffer_.empty()) {
-        items.push_back({Item::Kind::Malformed, {}, buffer_});
+        Item item;
+        item.text = buffer_;
+        // A client that offered framing but never acknowledged it: what waited is its last request.
+        const bool whole = offered_ && !framed_ && parse(item.text, item.request);
+        item.kind = whole ? Item::Kind::Request : Item::Kind::Malformed;
+        items.push_back(std::move(item));
         buffer_.clear();
     }
     return items;

@@ -98,4 +98,17 @@ TEST(RequestStreamFraming, OfferedAcknowledgedAndCutAtTheTerminatorOnly)
     }
 }
 
+TEST(RequestStreamFraming, AnOfferNeverAcknowledgedStillGivesUpItsLastRequestWhole)
+{
+    RequestStream stream;
+    stream.append("98!\n111700000000,1,-1,-1,1.0.0,");
+    const auto offered = stream.take();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].kind, RequestStream::Item::Kind::FramingOffer);
+    const auto given = stream.flush(); // what the server does once the text has waited too long
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].kind, RequestStream::Item::Kind::Request);
+    EXPECT_EQ(given[0].request.s1, "1.0.0");
+}
+
 } // namespace
