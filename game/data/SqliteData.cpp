@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <variant>
@@ -310,6 +311,19 @@ void SqliteData::check_db()
     if (result != SQLITE_OK) {
         eng::log("sqliteData 11 faile%d", result);
         return;
+    }
+    // A save that is no database at all (a disk fault, a foreign file) would stop
+    // every start: it is kept aside and a new save begins.
+    const int schema = sqlite3_exec(pdb, "pragma schema_version", nullptr, nullptr, nullptr);
+    if (schema == SQLITE_NOTADB || schema == SQLITE_CORRUPT) {
+        close_connection();
+        const std::string aside = db_path + ".damaged";
+        std::remove(aside.c_str());
+        if (std::rename(db_path.c_str(), aside.c_str()) != 0 || open_db(db_path, &pdb) != SQLITE_OK) {
+            eng::log("sqliteData: %s is damaged and cannot be set aside", db_path.c_str());
+            return;
+        }
+        eng::log("sqliteData: %s is damaged; kept as %s, a new save begins", db_path.c_str(), aside.c_str());
     }
     check_table();
 }

@@ -171,6 +171,24 @@ TEST_F(SqliteDataTest, TheDefaultAccountComesFromTheSettingsAndThePasswordIsNeit
     }
 }
 
+TEST_F(SqliteDataTest, ASaveThatIsNoDatabaseIsKeptAsideAndANewOneBegins)
+{
+    SqliteData data;
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(data.get_db_path(), std::ios::binary) << garbage;
+    data.check_db();
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_TRUE(logged("is damaged; kept as " + data.get_db_path() + ".damaged"));
+    std::ifstream kept(data.get_db_path() + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), garbage);
+    // A sound save is left as it is.
+    clearLog();
+    data.update_x("gold", "5", 0, 2, 1, "user");
+    data.check_db();
+    EXPECT_EQ(data.select_x("gold", 1, "user"), "5");
+    EXPECT_FALSE(logged("is damaged"));
+}
+
 TEST_F(SqliteDataTest, UpdatesChangeOneColumnOfOneRow)
 {
     struct Case {
