@@ -12,9 +12,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/app/LayerGameOut.h"
+#include "game/app/LayerTouXiang.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
+#include "game/city/LayerBuyGold.h"
+#include "game/city/LayerBuyHuoli.h"
+#include "game/city/LayerBuyRmb.h"
 #include "game/city/LayerJunDui.h"
+#include "game/city/LayerYinXionTa.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
@@ -107,8 +112,27 @@ void MainCityScreen::create_ui()
         wire_button(
             "btn_chuzheng", [this] { create_xuan_guan_ui(); }, true);
         wire_button("btn_KuangQu", [this] { create_jundui_ui(); });
-        wire_button("btn_buyGold", [this] { can_open_shop("rmbPreOneGolds"); });
-        wire_button("btn_buyhuoli", [this] { can_open_shop("rmbPreOneHuoli"); });
+        wire_button("btn_buyGold", [this] { create_byGold_ui(); });
+        wire_button("btn_buyhuoli", [this] { create_byHuoli_ui(); });
+        wire_button("btn_BuyYB", [this] { create_buyYB_ui(); });
+        wire_button("btn_JingJC", [this] { create_hero_ui(); });
+        wire_button("Button_zhugongk", [this] { create_tou_xiang_ui(); });
+        // The counters open the shop of what they count.
+        const std::pair<const char*, void (MainCityScreen::*)()> counters[] = {
+            {"nub_jinb", &MainCityScreen::create_byGold_ui},
+            {"nub_huol", &MainCityScreen::create_byHuoli_ui},
+            {"nub_yangb", &MainCityScreen::create_buyYB_ui}};
+        for (const auto& [name, open] : counters) {
+            if (eng::Widget* counter = eng::Widget::seekWidgetByName(layout_root.get(), name)) {
+                counter->setTouchEnabled(true);
+                counter->addTouchEventListener([this, open](eng::Ref*, eng::Widget::TouchEventType type) {
+                    if (type == eng::Widget::TouchEventType::Ended) {
+                        MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
+                        (this->*open)();
+                    }
+                });
+            }
+        }
     }
 
     auto keys = eng::EventListenerKeyboard::create();
@@ -255,6 +279,45 @@ bool MainCityScreen::can_open_shop(const char* price_key)
         return false;
     }
     return true;
+}
+
+void MainCityScreen::open_city_screen(const eng::RefPtr<eng::Layer>& screen, int notification)
+{
+    eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
+    if (!screen) {
+        return;
+    }
+    send_data_to(notification);
+    city_layer->addChild(screen);
+}
+
+void MainCityScreen::create_hero_ui()
+{
+    open_city_screen(LayerYinXionTa::create(), 2);
+}
+
+void MainCityScreen::create_buyYB_ui()
+{
+    open_city_screen(LayerBuyRmb::create(), 4);
+}
+
+void MainCityScreen::create_byGold_ui()
+{
+    if (can_open_shop("rmbPreOneGolds")) {
+        open_city_screen(LayerBuyGold::create(), 3);
+    }
+}
+
+void MainCityScreen::create_byHuoli_ui()
+{
+    if (can_open_shop("rmbPreOneHuoli")) {
+        open_city_screen(LayerBuyHuoli::create(), 5);
+    }
+}
+
+void MainCityScreen::create_tou_xiang_ui()
+{
+    open_city_screen(LayerTouXiang::create(), 6);
 }
 
 void MainCityScreen::tishi(int n)
