@@ -122,8 +122,9 @@ void MainCityScreen::create_ui()
             {"nub_jinb", &MainCityScreen::create_byGold_ui},
             {"nub_huol", &MainCityScreen::create_byHuoli_ui},
             {"nub_yangb", &MainCityScreen::create_buyYB_ui}};
-        for (const auto& [name, open] : counters) {
-            if (eng::Widget* counter = eng::Widget::seekWidgetByName(layout_root.get(), name)) {
+        for (const auto& entry : counters) {
+            const auto open = entry.second; // a plain variable: clang cannot capture a structured binding
+            if (eng::Widget* counter = eng::Widget::seekWidgetByName(layout_root.get(), entry.first)) {
                 counter->setTouchEnabled(true);
                 counter->addTouchEventListener([this, open](eng::Ref*, eng::Widget::TouchEventType type) {
                     if (type == eng::Widget::TouchEventType::Ended) {
