@@ -6,8 +6,10 @@
 #include "game/data/MySelfFunction.h"
 
 #include <fstream>
+#include <functional>
 #include <json/json.h>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -102,7 +104,11 @@ std::string ReadStaticJson::locate_text(bool for_update, Json::Value& root, std:
             return text;
         }
         // A damaged changed copy must not stop the game: the shipped one stands in.
-        eng::log("%s: damaged (%s), using the shipped copy", all_path.c_str(), errors.c_str());
+        // Said once per copy and run, not at every read of it.
+        static std::set<std::pair<std::string, size_t>> reported;
+        if (reported.insert({all_path, std::hash<std::string>{}(text)}).second) {
+            eng::log("%s: damaged (%s), using the shipped copy", all_path.c_str(), errors.c_str());
+        }
     } else if (for_update) {
         eng::log("no update all_path:%s", all_path.c_str());
     } else {
