@@ -83,8 +83,9 @@ int main(int argc, char** argv)
     if (line->autoplay > 0) {
         player.start();
     }
-    if (line->headless) {
-        return runHeadless(app, *line);
-    }
-    return eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
+    const int code = line->headless
+                         ? runHeadless(app, *line)
+                         : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
+    // A scripted run that could not go on has said why; it fails.
+    return player.gave_up() && code == 0 ? 1 : code;
 }

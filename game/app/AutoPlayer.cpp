@@ -153,9 +153,38 @@ void AutoPlayer::drag(eng::Vec2 from, eng::Vec2 to)
     touches.push_back({Touch::Kind::Up, to});
 }
 
+bool AutoPlayer::watch_for_stuck()
+{
+    if (step != watched_step) {
+        watched_step = step;
+        frames_on_step = 0;
+        return false;
+    }
+    if (step == Step::Battle) {
+        // A battle that runs has its own limit; one whose clock stands still is stuck like a screen.
+        auto* battle = dynamic_cast<FightScene*>(scene_root());
+        const int second = battle ? battle->get_fight_second() : -1;
+        if (second != watched_second) {
+            watched_second = second;
+            frames_on_step = 0;
+            return false;
+        }
+    }
+    if (++frames_on_step < kStuckFrames) {
+        return false;
+    }
+    static const char* const screens[] = {"the city", "the campaign map", "the loadout", "the battle", "the result"};
+    say("autoplay: cannot go on from " + std::string(screens[static_cast<int>(step)]) + " after " +
+        std::to_string(played) + " of " + std::to_string(wanted) + " battles");
+    stuck = true;
+    step = Step::Done;
+    eng::Director::getInstance().end();
+    return true;
+}
+
 void AutoPlayer::update(float)
 {
-    if (step == Step::Done) {
+    if (step == Step::Done || watch_for_stuck()) {
         return;
     }
     // A battle can be decided while a drag is still queued; a touch on a decided battle leaves it, so the
@@ -604,6 +633,7 @@ void AutoPlayer::play_battle(FightScene& battle)
     if (battle.get_fight_second() > kStalledSeconds) {
         say("autoplay: level " + std::to_string(chapter) + "-" + std::to_string(level) + " stalled fight_second " +
             std::to_string(battle.get_fight_second()) + "; stopping");
+        stuck = true;
         step = Step::Done;
         eng::Director::getInstance().end();
         return;

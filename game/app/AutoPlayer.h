@@ -25,6 +25,8 @@ class AutoPlayer {
 public:
     // A battle still undecided after this many battle seconds ends the run.
     static constexpr int kStalledSeconds = 1200;
+    // Frames on one screen, or in a battle whose clock stands still, after which the player gives up (two minutes).
+    static constexpr int kStuckFrames = 120 * 60;
 
     explicit AutoPlayer(int battles, std::function<void(const std::string&)> report = {});
     ~AutoPlayer();
@@ -37,6 +39,8 @@ public:
 
     [[nodiscard]] int battles_played() const { return played; }
     [[nodiscard]] int battles_won() const { return won; }
+    // It could not go on (a screen without the way it takes): the run should end as failed.
+    [[nodiscard]] bool gave_up() const { return stuck; }
 
 private:
     enum class Step { City, Map, Loadout, Battle, Result, Done };
@@ -53,6 +57,8 @@ private:
     void play_battle(FightScene& battle);
     void finish_battle(FightScene& battle);
     void say(const std::string& line);
+    // Ends the run when one screen has held it too long.
+    bool watch_for_stuck();
     // While a tutorial guide is on screen the player does what it shows: touches inside its
     // rectangle, dragging the card it points at onto a lane. True while it follows one.
     bool follow_guide();
@@ -107,6 +113,10 @@ private:
     std::chrono::steady_clock::time_point battle_started;
     std::function<void(const std::string&)> report;
     bool started = false;
+    Step watched_step = Step::City;
+    int frames_on_step = 0;
+    int watched_second = -1; // the battle's clock when it last moved
+    bool stuck = false;
     // The guide step last seen (its number and rectangle), to read it before touching.
     int guide_step = -1;
     eng::Rect guide_rect;
