@@ -80,6 +80,11 @@ int main(int argc, char** argv)
     game::AppDelegate app;
     app.set_show_gallery(line->gallery);
     game::AutoPlayer player(line->autoplay);
+    player.set_idle(line->idle);
+    if (!line->report.empty() && !player.write_report(line->report)) {
+        std::fprintf(stderr, "lanebattle: cannot write the report %s\n", line->report.c_str());
+        return 2;
+    }
     if (line->autoplay > 0) {
         player.start();
     }

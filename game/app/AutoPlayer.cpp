@@ -606,6 +606,9 @@ void AutoPlayer::play_battle(FightScene& battle)
         return;
     }
     wait_frames = kDecisionFrames;
+    if (idle) {
+        return;
+    }
     map_width = battle.get_map_width();
     look_at_lanes(battle);
     if (machines >= kMachines) {
@@ -644,6 +647,9 @@ void AutoPlayer::finish_battle(FightScene& battle)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - battle_started)
             .count();
     const bool win = battle.get_is_lose() == 0;
+    attempt = FightScene::level_number() == last_position ? attempt + 1 : 1;
+    last_position = FightScene::level_number();
+    balance.add(battle, attempt);
     ++played;
     won += win ? 1 : 0;
     say("autoplay: level " + std::to_string(FightScene::zhangjie) + "-" + std::to_string(FightScene::guanka) + " " +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "game/app/BalanceReport.h"
 
 #include <chrono>
 #include <deque>
@@ -37,6 +38,10 @@ public:
 
     [[nodiscard]] int battles_played() const { return played; }
     [[nodiscard]] int battles_won() const { return won; }
+    // Writes one CSV row per battle to `path` (the balance report); false when it cannot be written.
+    bool write_report(const std::string& path) { return balance.open(path); }
+    // Fills the loadout and presses fight, then places nothing: how a battle goes undefended.
+    void set_idle(bool on) { idle = on; }
 
 private:
     enum class Step { City, Map, Loadout, Battle, Result, Done };
@@ -104,6 +109,10 @@ private:
     std::chrono::steady_clock::time_point battle_started;
     std::function<void(const std::string&)> report;
     bool started = false;
+    BalanceReport balance;
+    bool idle = false;
+    int attempt = 0;       // tries at the level of the last battle, in a row
+    int last_position = 0; // campaign position of the last battle
 };
 
 } // namespace game

@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""Writes the content of chapters 2 to 7 into assets/: every level's waves
+(guanka/levelSold<c>-<l>.json) and rewards (guanka/bounce<c>-<l>.json), the
+trophy files (item/item_<n>.json), the battle hints of those levels
+(fight_tishi.json), the enemy commander's pool (data/smartConfig.json) and the
+second way to get every soldier (Sold.json "gotoZhangjie"/"gotoGuanka").
+
+Chapter 1 is hand-written and left as it is; this script reads it only to
+know what the player has met. The output is committed: the game reads the
+files, not this script. Run it again after changing a table below:
+
+    tools/campaign/make_campaign.py [--assets DIR]
+
+Every level features the soldier on its button (the "guankaTX" code of
+data/gameinit.json): about half of its army is that type, the rest are types
+met before. A chapter's budget (the provisions the enemy's waves cost) opens
+below the last level of the chapter before and rises to its own last level,
+which sends a little of everything. The reasoning is in docs/campaign.md.
+"""
+
+import argparse
+import json
+import os
+import random
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LEVELS = 14
+CHAPTERS = 7
+
+# chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
+CHAPTERS_PLAN = {
+    2: (3300, 5200, 9, 12, "The Autumn March", "autumn"),
+    3: (3800, 5800, 9, 13, "The Frozen Pass", "winter"),
+    4: (4300, 6400, 10, 13, "The Red Desert", "desert"),
+    5: (4700, 6900, 10, 14, "The Drowned Marsh", "marsh"),
+    6: (5100, 7400, 10, 14, "The Ashen Hills", "ash"),
+    7: (5500, 8000, 11, 15, "The Night Siege", "night"),
+}
+
+# Hints for the soldier a level features (by enemy type) and for each chapter.
+TYPE_TIPS = {
+    0: "Swordsmen rally when wounded: finish them quickly.",
+    1: "Spearmen push your front line back; keep ranged units behind it.",
+    2: "Shield bearers soak up blows: crossbows break their armour.",
+    3: "Axemen cleave the whole lane: do not crowd it with cheap units.",
+    4: "Halberdiers sweep three lanes at once: spread your defenders.",
+    5: "Archers burn from afar: fast riders reach them first.",
+    6: "Crossbow bolts break armour: keep your shields back until they are spent.",
+    7: "Javelins slow your soldiers: answer them early, before they pile up.",
+    8: "Slingers stun: send a tank first and let it take the stones.",
+    9: "Bomb throwers hit three lanes: strike them before they reach range.",
+    10: "Light cavalry charges hard: spears and shields stop it.",
+    11: "Lancers grow stronger the longer they ride: meet them early.",
+    12: "Horse archers shoot while they ride: catch them with cavalry of your own.",
+    13: "Catapults outrange everything: push a lane and break them at the source.",
+    14: "Ballista bolts knock your soldiers back: hit them with riders.",
+    15: "Fire mages burn a whole group: do not bunch your soldiers.",
+    16: "Enemy healers mend themselves: burst them down in one go.",
+    17: "War drums weaken your soldiers' blows: silence the drummers first.",
+    18: "Shamans stun with every third slam: keep a tank in front.",
+    19: "Warlocks curse your soldiers to a crawl: use ranged units against them.",
+}
+
+CHAPTER_TIPS = {
+    2: ("Autumn: the enemy brings ballistas and fire mages.", "Build four provision machines before you push."),
+    3: ("Winter: healers and war drums join the enemy.", "A hero's skill is best saved for a crowd."),
+    4: ("The desert: shamans and warlocks now march with the red army.", "Call your hero home before it falls."),
+    5: ("The marsh: every lane is attacked at once. Keep a defender on each.", "More machines mean more soldiers later."),
+    6: ("The ashen hills: the enemy commander answers harder than ever.", "Push one lane until its tower falls."),
+    7: ("The night siege: the red king's whole army stands before you.", "Keep your provisions flowing and never stop."),
+}
+
+# Trophies of chapters 2 to 7, three per chapter (levels 5, 10 and 14); IconPre picks the picture.
+TROPHIES = [
+    ("Harvest Horn", "Blown by the red scouts over the autumn fields.", 1),
+    ("Oak Leaf Banner", "The standard of the autumn march.", 2),
+    ("Bronze Circlet", "Worn by the general of the autumn army.", 3),
+    ("Frost Horn", "Found frozen in the snow of the pass.", 1),
+    ("White Banner", "The winter guard's standard.", 2),
+    ("Ice Crown", "The crown of the lord of the frozen pass.", 3),
+    ("Desert Horn", "It calls the red riders over the dunes.", 1),
+    ("Sun Banner", "The banner of the desert host.", 2),
+    ("Sand King's Crown", "Taken from the oasis fortress.", 3),
+    ("Reed Horn", "The marsh raiders' signal horn.", 1),
+    ("Marsh Banner", "Pulled from the black water.", 2),
+    ("Drowned Crown", "Lost in the marsh and found again.", 3),
+    ("Ember Horn", "Still warm from the ashen hills.", 1),
+    ("Ash Banner", "The standard of the hill forts.", 2),
+    ("Iron Crown", "The warlord of the ashen hills wore it.", 3),
+    ("Night Horn", "Its call opened the red city's gates.", 1),
+    ("Moon Banner", "The red king's own banner.", 2),
+    ("Red King's Crown", "The crown of the red king, taken at last.", 3),
+]
+
+
+def load(assets, rel):
+    with open(os.path.join(assets, rel), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def save(assets, rel, doc):
+    path = os.path.join(assets, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def featured_types(settings):
+    codes = [int(c) for c in settings["guankaTX"].split(",")]
+    assert len(codes) == LEVELS * CHAPTERS, "guankaTX lists every level"
+    return codes
+
+
+def level_army(rng, featured, met, budget, costs, last_level):
+    """The units of one level, in release order: about half the budget the featured type."""
+    units = []
+    spent = 0
+    pool = sorted(met)
+    while spent < budget:
+        if last_level:
+            t = rng.choice(pool)
+        elif rng.random() < 0.5:
+            t = featured
+        else:
+            t = rng.choice(pool)
+        units.append(t)
+        spent += costs[t]
+    return units
+
+
+def split_into_waves(rng, units, waves):
+    """Growing waves: wave k gets a share proportional to k + 2, the last one the most."""
+    weights = [k + 2 for k in range(waves)]
+    total = sum(weights)
+    out = []
+    start = 0
+    for k in range(waves):
+        count = round(len(units) * sum(weights[: k + 1]) / total) - start
+        count = max(count, 1)
+        out.append(units[start : start + count])
+        start += count
+    out[-1].extend(units[start:])
+    return [w for w in out if w]
+
+
+def wave_entries(rng, waves, featured, chapter):
+    entries = []
+    t = rng.randint(10, 12)
+    lanes_all = [1, 2, 3, 4]
+    for k, units in enumerate(waves):
+        # early waves keep to two or three lanes, later ones spread over all four
+        spread = min(4, 2 + k // 2 + (1 if chapter >= 5 else 0))
+        lanes = rng.sample(lanes_all, spread)
+        line = [lanes[i % spread] if rng.random() < 0.7 else rng.choice(lanes) for i in range(len(units))]
+        entries.append({"SepTime": t, "Line": ",".join(map(str, line)), "Type": ",".join(map(str, units))})
+        t += rng.randint(11, 17)
+    return entries
+
+
+def rewards(chapter, level, running, unit_award, trophy_item):
+    types, ids, nums = [0], [0], [400 + 100 * (running - 1)]
+    if level in (3, 9):
+        types.append(3), ids.append(0), nums.append(2 + chapter)
+    if level in (4, 12):
+        types.append(2), ids.append(0), nums.append(10)
+    if level == 7:
+        types.append(1), ids.append(0), nums.append(10 + 2 * chapter)
+    if level == 14:
+        types.append(1), ids.append(0), nums.append(30 + 5 * chapter)
+    if trophy_item:
+        types.append(4), ids.append(trophy_item), nums.append(1)
+    if unit_award is not None:
+        types.append(5), ids.append(unit_award), nums.append(1)
+    return {"type": ",".join(map(str, types)), "id": ",".join(map(str, ids)), "num": ",".join(map(str, nums))}
+
+
+def commander_pool():
+    """Enemy types of the commander and the level (campaign position) that unlocks each.
+
+    The pool of a level is every entry unlocked before it plus the first one unlocked there or later, so an
+    entry that repeats an older type sits between the unlocks of new ones: the commander never sends a type
+    before the level that features it. From chapter 3 on, repeats of the strongest types weigh its draw
+    towards them, chapter by chapter."""
+    pool = [(t, t + 1) for t in range(14)]  # chapter 1: the level buttons' types
+    pool += [(10, 20), (12, 25), (14, 26), (15, 27), (11, 38), (16, 39), (17, 40), (18, 41), (13, 52), (19, 53)]
+    pool += [(14, 60), (15, 66), (19, 72), (13, 78), (18, 84), (11, 90), (14, 98)]
+    return ",".join(str(t) for t, _ in pool), ",".join(str(g) for _, g in pool)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--assets", default=os.path.join(HERE, "..", "..", "assets"))
+    args = parser.parse_args()
+    assets = os.path.normpath(args.assets)
+
+    settings = load(assets, "data/gameinit.json")
+    soldiers = load(assets, "Sold.json")
+    costs = {t: soldiers["SoldType"][t]["cost"] for t in range(20)}
+    codes = featured_types(settings)
+
+    met = set()
+    for level in range(1, LEVELS + 1):
+        met.update(int(t) for t in load(assets, f"guanka/levelSold1-{level}.json")["LoadTypes"].split(","))
+
+    # the second way to get each soldier: the first level of chapters 2 to 7 that features its type
+    second_way = {}
+    for running in range(LEVELS + 1, LEVELS * CHAPTERS + 1):
+        code = codes[running - 1]
+        if code != 99 and code not in second_way:
+            second_way[code] = ((running - 1) // LEVELS + 1, (running - 1) % LEVELS + 1)
+    missing = [q for q in range(20) if q not in second_way]
+    assert not missing, f"soldier types without a level in chapters 2 to 7: {missing}"
+
+    hints = [h for h in load(assets, "fight_tishi.json")["Txt"] if h["guankaid_2"] <= LEVELS]
+    hint_id = max(h["id"] for h in hints) + 1
+    item_no = 4
+    for chapter in range(2, CHAPTERS + 1):
+        first, last, waves_first, waves_last, _name, _season = CHAPTERS_PLAN[chapter]
+        for level in range(1, LEVELS + 1):
+            running = (chapter - 1) * LEVELS + level
+            rng = random.Random(chapter * 100 + level)
+            code = codes[running - 1]
+            last_level = code == 99
+            featured = None if last_level else code
+            if featured is not None:
+                met.add(featured)
+            share = (level - 1) / (LEVELS - 1)
+            budget = round(first + (last - first) * share)
+            waves = round(waves_first + (waves_last - waves_first) * share)
+            units = level_army(rng, featured, met, budget, costs, last_level)
+            entries = wave_entries(rng, split_into_waves(rng, units, waves), featured, chapter)
+            loaded = sorted({t for e in entries for t in map(int, e["Type"].split(","))})
+            save(assets, f"guanka/levelSold{chapter}-{level}.json",
+                 {"TimesCnt": len(entries), "LoadTypes": ",".join(map(str, loaded)), "SoldInfo": entries})
+
+            award = None
+            for q, (c, l) in second_way.items():
+                if (c, l) == (chapter, level):
+                    award = q + 20
+            trophy = None
+            if level in (5, 10, 14):
+                name, describe, icon = TROPHIES[item_no - 4]
+                save(assets, f"item/item_{item_no}.json", {"IconPre": icon, "name": name, "describe": describe})
+                trophy = item_no
+                item_no += 1
+            save(assets, f"guanka/bounce{chapter}-{level}.json", rewards(chapter, level, running, award, trophy))
+
+            texts = []
+            if level == 1:
+                texts += list(CHAPTER_TIPS[chapter])
+            if featured is not None:
+                texts.append(TYPE_TIPS[featured])
+            else:
+                texts.append("The last battle of the chapter: everything the enemy has.")
+            if level == 7:
+                texts.append("From here on the enemy commander answers what you do.")
+            for sort, txt in enumerate(texts, 1):
+                hints.append({"id": hint_id, "guankaid_1": running, "guankaid_2": running, "sort": sort, "txt": txt})
+                hint_id += 1
+    save(assets, "fight_tishi.json", {"Txt": hints})
+
+    config = load(assets, "data/smartConfig.json")
+    config["guankaDuiYingSold"], config["SoldDuiYingGuanka"] = commander_pool()
+    save(assets, "data/smartConfig.json", config)
+
+    # "gotoZhangjie"/"gotoGuanka": the chapter 1 level first, then the later one (player and enemy alike)
+    for t, entry in enumerate(soldiers["SoldType"]):
+        q = t % 20
+        c, l = second_way[q]
+        entry["gotoZhangjie"] = entry["gotoZhangjie"].split(",")[0] + "," + str(c)
+        entry["gotoGuanka"] = entry["gotoGuanka"].split(",")[0] + "," + str(l)
+    save(assets, "Sold.json", soldiers)
+
+
+if __name__ == "__main__":
+    main()
