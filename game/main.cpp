@@ -6,6 +6,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
+#include "game/app/ContentCheck.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -75,6 +76,19 @@ int main(int argc, char** argv)
     if (!eng::FileUtils::isDirectoryExist(files.writablePath())) {
         std::fprintf(stderr, "lanebattle: cannot create the data directory %s\n", files.writablePath().c_str());
         return 2;
+    }
+
+    if (line->checkContent) {
+        // The engine loads layouts and maps; no window, no save folder is touched.
+        eng::HeadlessPlatform platform;
+        game::ContentCheck check(assets);
+        const auto faults = check.run();
+        for (const auto& fault : faults) {
+            std::printf("%s\n", fault.c_str());
+        }
+        std::printf("check-content: %d files, %zu faults\n", check.files_checked(), faults.size());
+        eng::Director::resetInstance();
+        return faults.empty() ? 0 : 1;
     }
 
     game::AppDelegate app;

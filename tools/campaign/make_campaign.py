@@ -170,8 +170,8 @@ def rewards(chapter, level, running, unit_award, trophy_item):
         types.append(1), ids.append(0), nums.append(30 + 5 * chapter)
     if trophy_item:
         types.append(4), ids.append(trophy_item), nums.append(1)
-    if unit_award is not None:
-        types.append(5), ids.append(unit_award), nums.append(1)
+    for unit in unit_award:
+        types.append(5), ids.append(unit), nums.append(1)
     return {"type": ",".join(map(str, types)), "id": ",".join(map(str, ids)), "num": ",".join(map(str, nums))}
 
 
@@ -203,14 +203,27 @@ def main():
     for level in range(1, LEVELS + 1):
         met.update(int(t) for t in load(assets, f"guanka/levelSold1-{level}.json")["LoadTypes"].split(","))
 
-    # the second way to get each soldier: the first level of chapters 2 to 7 that features its type
-    second_way = {}
+    # the ways to get each soldier: its chapter 1 level when that level awards it, then the levels of chapters
+    # 2 to 7 that feature its type, so that the army's two "go" buttons lead to levels that award it
+    featuring = {q: [] for q in range(20)}
     for running in range(LEVELS + 1, LEVELS * CHAPTERS + 1):
         code = codes[running - 1]
-        if code != 99 and code not in second_way:
-            second_way[code] = ((running - 1) // LEVELS + 1, (running - 1) % LEVELS + 1)
-    missing = [q for q in range(20) if q not in second_way]
-    assert not missing, f"soldier types without a level in chapters 2 to 7: {missing}"
+        if code != 99:
+            featuring[code].append(((running - 1) // LEVELS + 1, (running - 1) % LEVELS + 1))
+    ways = {}
+    for q in range(20):
+        entry = soldiers["SoldType"][q + 20]
+        first = (int(entry["gotoZhangjie"].split(",")[0]), int(entry["gotoGuanka"].split(",")[0]))
+        awarded = load(assets, f"guanka/bounce{first[0]}-{first[1]}.json")
+        pairs = zip(awarded["type"].split(","), awarded["id"].split(","))
+        keep = [first] if first[0] == 1 and ("5", str(q + 20)) in pairs else []
+        ways[q] = (keep + featuring[q])[:2]
+        assert len(ways[q]) == 2, f"soldier type {q} has fewer than two levels that award it"
+    awards = {}
+    for q, levels in ways.items():
+        for c, l in levels:
+            if c > 1:
+                awards.setdefault((c, l), []).append(q + 20)
 
     hints = [h for h in load(assets, "fight_tishi.json")["Txt"] if h["guankaid_2"] <= LEVELS]
     hint_id = max(h["id"] for h in hints) + 1
@@ -234,10 +247,7 @@ def main():
             save(assets, f"guanka/levelSold{chapter}-{level}.json",
                  {"TimesCnt": len(entries), "LoadTypes": ",".join(map(str, loaded)), "SoldInfo": entries})
 
-            award = None
-            for q, (c, l) in second_way.items():
-                if (c, l) == (chapter, level):
-                    award = q + 20
+            award = awards.get((chapter, level), [])
             trophy = None
             if level in (5, 10, 14):
                 name, describe, icon = TROPHIES[item_no - 4]
@@ -264,12 +274,11 @@ def main():
     config["guankaDuiYingSold"], config["SoldDuiYingGuanka"] = commander_pool()
     save(assets, "data/smartConfig.json", config)
 
-    # "gotoZhangjie"/"gotoGuanka": the chapter 1 level first, then the later one (player and enemy alike)
+    # "gotoZhangjie"/"gotoGuanka" of player and enemy types alike
     for t, entry in enumerate(soldiers["SoldType"]):
-        q = t % 20
-        c, l = second_way[q]
-        entry["gotoZhangjie"] = entry["gotoZhangjie"].split(",")[0] + "," + str(c)
-        entry["gotoGuanka"] = entry["gotoGuanka"].split(",")[0] + "," + str(l)
+        levels = ways[t % 20]
+        entry["gotoZhangjie"] = ",".join(str(c) for c, _ in levels)
+        entry["gotoGuanka"] = ",".join(str(l) for _, l in levels)
     save(assets, "Sold.json", soldiers)
 
 
