@@ -150,6 +150,10 @@ ContentCheck::ContentCheck(std::string assets_root) : root(std::move(assets_root
 
 std::vector<std::string> ContentCheck::run()
 {
+    // Layouts and maps load through the engine's search paths: the folder under check only, for the run.
+    auto& files = eng::Director::getInstance().getFileUtils();
+    const std::vector<std::string> search = files.searchPaths();
+    files.setSearchPaths({root});
     faults.clear();
     read.clear();
     armatures_checked.clear();
@@ -167,6 +171,7 @@ std::vector<std::string> ContentCheck::run()
     check_layouts();
     check_animations();
     check_other_documents();
+    files.setSearchPaths(search);
     return faults;
 }
 

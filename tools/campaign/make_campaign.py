@@ -39,35 +39,35 @@ CHAPTERS_PLAN = {
 
 # Hints for the soldier a level features (by enemy type) and for each chapter.
 TYPE_TIPS = {
-    0: "Swordsmen rally when wounded: finish them quickly.",
-    1: "Spearmen push your front line back; keep ranged units behind it.",
-    2: "Shield bearers soak up blows: crossbows break their armour.",
-    3: "Axemen cleave the whole lane: do not crowd it with cheap units.",
-    4: "Halberdiers sweep three lanes at once: spread your defenders.",
-    5: "Archers burn from afar: fast riders reach them first.",
-    6: "Crossbow bolts break armour: keep your shields back until they are spent.",
-    7: "Javelins slow your soldiers: answer them early, before they pile up.",
-    8: "Slingers stun: send a tank first and let it take the stones.",
-    9: "Bomb throwers hit three lanes: strike them before they reach range.",
-    10: "Light cavalry charges hard: spears and shields stop it.",
-    11: "Lancers grow stronger the longer they ride: meet them early.",
-    12: "Horse archers shoot while they ride: catch them with cavalry of your own.",
-    13: "Catapults outrange everything: push a lane and break them at the source.",
-    14: "Ballista bolts knock your soldiers back: hit them with riders.",
-    15: "Fire mages burn a whole group: do not bunch your soldiers.",
-    16: "Enemy healers mend themselves: burst them down in one go.",
-    17: "War drums weaken your soldiers' blows: silence the drummers first.",
-    18: "Shamans stun with every third slam: keep a tank in front.",
-    19: "Warlocks curse your soldiers to a crawl: use ranged units against them.",
+    0: "Swordsmen rally when hurt: finish them fast.",
+    1: "Spearmen push back: keep archers behind a line.",
+    2: "Shield bearers are hard: crossbows break them.",
+    3: "Axemen cleave a lane: do not crowd it.",
+    4: "Halberdiers sweep three lanes: spread out.",
+    5: "Archers shoot far: fast riders reach them.",
+    6: "Crossbows break armour: hold shields back.",
+    7: "Javelins slow you: answer them early.",
+    8: "Slingers stun: let a tank take the stones.",
+    9: "Bomb throwers hit three lanes: strike first.",
+    10: "Light cavalry charges: spears stop it.",
+    11: "Lancers grow stronger as they ride.",
+    12: "Horse archers shoot on the move: ride them down.",
+    13: "Catapults outrange all: break them at the source.",
+    14: "Ballista bolts knock soldiers back.",
+    15: "Fire mages burn groups: do not bunch up.",
+    16: "Enemy healers mend: burst them down at once.",
+    17: "War drums weaken your blows: drummers first.",
+    18: "Shamans stun every third slam: tank in front.",
+    19: "Warlocks slow you to a crawl: shoot them.",
 }
 
 CHAPTER_TIPS = {
-    2: ("Autumn: the enemy brings ballistas and fire mages.", "Build four provision machines before you push."),
-    3: ("Winter: healers and war drums join the enemy.", "A hero's skill is best saved for a crowd."),
-    4: ("The desert: shamans and warlocks now march with the red army.", "Call your hero home before it falls."),
-    5: ("The marsh: every lane is attacked at once. Keep a defender on each.", "More machines mean more soldiers later."),
-    6: ("The ashen hills: the enemy commander answers harder than ever.", "Push one lane until its tower falls."),
-    7: ("The night siege: the red king's whole army stands before you.", "Keep your provisions flowing and never stop."),
+    2: ("Autumn: ballistas and fire mages join them.", "Build your machines before you push."),
+    3: ("Winter: healers and war drums join them.", "Save the hero's skill for a crowd."),
+    4: ("The desert: shamans and warlocks march.", "Call your hero home before it falls."),
+    5: ("The marsh: every lane is attacked at once.", "More machines, more soldiers later."),
+    6: ("The ashen hills: the commander hits harder.", "Push one lane until its tower falls."),
+    7: ("The night siege: the red king's whole army.", "Keep your provisions flowing."),
 }
 
 # Trophies of chapters 2 to 7, three per chapter (levels 5, 10 and 14); IconPre picks the picture.
@@ -262,9 +262,9 @@ def main():
             if featured is not None:
                 texts.append(TYPE_TIPS[featured])
             else:
-                texts.append("The last battle of the chapter: everything the enemy has.")
+                texts.append("The chapter's last battle: all the enemy has.")
             if level == 7:
-                texts.append("From here on the enemy commander answers what you do.")
+                texts.append("The enemy commander now answers you.")
             for sort, txt in enumerate(texts, 1):
                 hints.append({"id": hint_id, "guankaid_1": running, "guankaid_2": running, "sort": sort, "txt": txt})
                 hint_id += 1
