@@ -7,7 +7,11 @@
 #include "engine/ui/Widget.h"
 #include "game/app/MainCityScreen.h"
 #include "game/battle/FightScene.h"
+#include "game/data/MySelfFunction.h"
+#include "game/data/ReadStaticJson.h"
+#include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "game/prepare/LayerBuyTouFW.h"
 #include "game/prepare/XuanGuanLayer.h"
 
 #include <algorithm>
@@ -42,8 +46,12 @@ float release_y(int lane)
     return static_cast<float>(FightScene::change_line_line_to_pix(lane) - 50);
 }
 
-// Provision machines the player builds before anything else.
-constexpr int kMachines = 4;
+// Provision machines the player builds before anything else: four, and from the third chapter on, where the
+// enemy's armies are larger, one more every second chapter.
+int machines_wanted(int chapter)
+{
+    return 4 + (chapter >= 3 ? 1 : 0) + (chapter >= 5 ? 1 : 0);
+}
 
 // How much a unit weighs in a fight. Lanes fight as groups, so strengths add up as
 // the square root of staying power (health through armour) times blows a second.
@@ -273,6 +281,7 @@ void AutoPlayer::play_loadout()
         push_lane = 0;
         result_tries = 0;
         loadout_scrolls = 0;
+        slot_buys = 0;
         map_width = battle->get_map_width();
         battle_started = std::chrono::steady_clock::now();
         return;
@@ -285,6 +294,9 @@ void AutoPlayer::play_loadout()
     }
     if (!peizhi || peizhi->get_slot_list().empty()) {
         return; // the loadout is still being built
+    }
+    if (buy_slot(*peizhi)) {
+        return;
     }
     const auto& owned = peizhi->get_unit_list();
     std::vector<int> ids;
@@ -303,10 +315,10 @@ void AutoPlayer::play_loadout()
                 continue;
             }
             const eng::Vec2 at = world_centre(*button);
-            if (list && !button->isClippingParentContainsPoint(at) && loadout_scrolls < 8) {
-                // Below the visible rows: bring it up first, then try again.
+            if (list && !button->isClippingParentContainsPoint(at) && loadout_scrolls < 24) {
+                // Outside the visible rows: bring it into view first, then try again.
                 const eng::Vec2 middle = world_centre(*list);
-                drag(middle, {middle.x, middle.y + 200});
+                drag(middle, {middle.x, middle.y + (at.y < middle.y ? 200.0f : -200.0f)});
                 ++loadout_scrolls;
                 wait_frames = 20;
                 return;
@@ -331,6 +343,39 @@ void AutoPlayer::play_loadout()
         tap(world_centre(*fight));
     }
     wait_frames = 20;
+}
+
+bool AutoPlayer::buy_slot(FightPeiZhiLayer& peizhi)
+{
+    // The gems the campaign pays go into deployment slots: more kinds of soldier in the later chapters.
+    LayerBuyTouFW* dialog = nullptr;
+    for (const auto& child : peizhi.getChildren()) {
+        dialog = dialog ? dialog : dynamic_cast<LayerBuyTouFW*>(child.get());
+    }
+    if (dialog) {
+        eng::Node* button = dialog->findDescendantByName(slot_buys <= 4 ? "Button_ok" : "Button_cancel");
+        if (button) {
+            tap(world_centre(*button));
+        }
+        wait_frames = 20;
+        return true;
+    }
+    const int unlocked = peizhi.get_unlocked_slots();
+    const auto prices =
+        MySelfFunction().to_vector(ReadStaticJson("data/gameinit.json").select_x_from_Json("tfwNeedYb", 1), ",");
+    if (slot_buys >= 4 || unlocked < 0 || static_cast<size_t>(unlocked) >= prices.size()) {
+        return false;
+    }
+    const int price = MySelfFunction().stringToNum(prices[static_cast<size_t>(unlocked)]);
+    const int gems = MySelfFunction().stringToNum(SqliteData().select_x("rmb", 1, "user"));
+    eng::Node* lock = peizhi.findDescendantByName("lock_button" + std::to_string(unlocked));
+    if (!lock || price <= 0 || gems < price) {
+        return false;
+    }
+    ++slot_buys;
+    tap(world_centre(*lock));
+    wait_frames = 20;
+    return true;
 }
 
 void AutoPlayer::look_at_lanes(const FightScene& battle)
@@ -611,7 +656,8 @@ void AutoPlayer::play_battle(FightScene& battle)
     }
     map_width = battle.get_map_width();
     look_at_lanes(battle);
-    if (machines >= kMachines) {
+    const int wanted_machines = machines_wanted(FightScene::zhangjie);
+    if (machines >= wanted_machines) {
         follow_the_front(battle); // the machines are placed by screen position, on the field as it opens
     }
     if (command_hero(battle)) {
@@ -624,7 +670,7 @@ void AutoPlayer::play_battle(FightScene& battle)
         }
         return;
     }
-    if (machines < kMachines) {
+    if (machines < wanted_machines) {
         build_machine(battle);
         return; // the economy first while nothing presses
     }

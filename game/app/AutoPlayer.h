@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class FightPeiZhiLayer;
 class FightScene;
 class MainCityScreen;
 
@@ -55,6 +56,8 @@ private:
     void play_city(MainCityScreen& city);
     void play_map();
     void play_loadout();
+    // Buys the next deployment slot when the gems earned pay for it; true while it is at it.
+    bool buy_slot(FightPeiZhiLayer& peizhi);
     void play_battle(FightScene& battle);
     void finish_battle(FightScene& battle);
     void say(const std::string& line);
@@ -103,6 +106,7 @@ private:
     int push_lane = 0;
     float map_width = 0;
     int loadout_scrolls = 0;
+    int slot_buys = 0;
     int result_tries = 0;
     int chapter = 0;
     int level = 0;

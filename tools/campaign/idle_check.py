@@ -23,17 +23,17 @@ LEVELS = 14
 CHAPTERS = 7
 
 
-def play(game, template, work, position):
+def play(game, template, work, position, idle=True, run_no=0, gems=0):
     chapter, level = (position - 1) // LEVELS + 1, (position - 1) % LEVELS + 1
-    folder = os.path.join(work, f"level{position}")
+    folder = os.path.join(work, f"level{position}-{run_no}")
     shutil.copytree(template, folder)
     db = sqlite3.connect(os.path.join(folder, "game_db.db"))
-    db.execute("update user set zhangjie=?, guanka=? where id=1", (chapter, level))
+    db.execute("update user set zhangjie=?, guanka=?, rmb=rmb+? where id=1", (chapter, level, gems))
     db.commit()
     db.close()
     report = os.path.join(folder, "report.csv")
-    run = subprocess.run([game, "--headless", "--autoplay", "1", "--idle", "--data-dir", folder, "--report", report],
-                         capture_output=True, text=True, timeout=600)
+    run = subprocess.run([game, "--headless", "--autoplay", "1"] + (["--idle"] if idle else []) +
+                         ["--data-dir", folder, "--report", report], capture_output=True, text=True, timeout=600)
     rows = []
     if os.path.exists(report):
         with open(report, newline="", encoding="utf-8") as f:

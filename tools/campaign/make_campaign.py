@@ -26,15 +26,17 @@ import random
 HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = 14
 CHAPTERS = 7
+COMMANDER_FROM = 7  # the enemy commander places units from this level of a chapter on
+COMMANDER_SHARE = 700  # provisions of the waves it takes the place of
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
-    2: (3300, 5200, 9, 12, "The Autumn March", "autumn"),
-    3: (3800, 5800, 9, 13, "The Frozen Pass", "winter"),
-    4: (4300, 6400, 10, 13, "The Red Desert", "desert"),
-    5: (4700, 6900, 10, 14, "The Drowned Marsh", "marsh"),
-    6: (5100, 7400, 10, 14, "The Ashen Hills", "ash"),
-    7: (5500, 8000, 11, 15, "The Night Siege", "night"),
+    2: (3000, 4600, 9, 12, "The Autumn March", "autumn"),
+    3: (3300, 4900, 9, 12, "The Frozen Pass", "winter"),
+    4: (3500, 5100, 10, 12, "The Red Desert", "desert"),
+    5: (3700, 5300, 10, 13, "The Drowned Marsh", "marsh"),
+    6: (3900, 5500, 10, 13, "The Ashen Hills", "ash"),
+    7: (4100, 5800, 11, 14, "The Night Siege", "night"),
 }
 
 # Hints for the soldier a level features (by enemy type) and for each chapter.
@@ -117,10 +119,14 @@ def level_army(rng, featured, met, budget, costs, last_level):
     units = []
     spent = 0
     pool = sorted(met)
+    # half the units are the featured type, but an expensive one (siege, mages) takes no more than about half of
+    # the budget: a level of ballistas alone would be a wall
+    mean = sum(costs[t] for t in pool) / len(pool)
+    share = 0.5 if featured is None else min(0.5, 0.55 * mean / costs[featured])
     while spent < budget:
         if last_level:
             t = rng.choice(pool)
-        elif rng.random() < 0.5:
+        elif rng.random() < share:
             t = featured
         else:
             t = rng.choice(pool)
@@ -180,11 +186,11 @@ def commander_pool():
 
     The pool of a level is every entry unlocked before it plus the first one unlocked there or later, so an
     entry that repeats an older type sits between the unlocks of new ones: the commander never sends a type
-    before the level that features it. From chapter 3 on, repeats of the strongest types weigh its draw
-    towards them, chapter by chapter."""
+    before the level that features it. From chapter 5 on, a repeat of a strong type every chapter weighs its
+    draw a little towards them."""
     pool = [(t, t + 1) for t in range(14)]  # chapter 1: the level buttons' types
     pool += [(10, 20), (12, 25), (14, 26), (15, 27), (11, 38), (16, 39), (17, 40), (18, 41), (13, 52), (19, 53)]
-    pool += [(14, 60), (15, 66), (19, 72), (13, 78), (18, 84), (11, 90), (14, 98)]
+    pool += [(14, 70), (18, 84), (15, 98)]
     return ",".join(str(t) for t, _ in pool), ",".join(str(g) for _, g in pool)
 
 
@@ -240,6 +246,8 @@ def main():
                 met.add(featured)
             share = (level - 1) / (LEVELS - 1)
             budget = round(first + (last - first) * share)
+            if level >= COMMANDER_FROM:
+                budget -= COMMANDER_SHARE  # the commander's units come on top of the waves from here on
             waves = round(waves_first + (waves_last - waves_first) * share)
             units = level_army(rng, featured, met, budget, costs, last_level)
             entries = wave_entries(rng, split_into_waves(rng, units, waves), featured, chapter)
