@@ -95,6 +95,8 @@ int main(int argc, char** argv)
     app.set_show_gallery(line->gallery);
     game::AutoPlayer player(line->autoplay);
     player.set_idle(line->idle);
+    // The balance report is about levels: N levels, each with at most two attempts.
+    player.set_per_level(!line->report.empty() && !line->idle);
     if (!line->report.empty() && !player.write_report(line->report)) {
         std::fprintf(stderr, "lanebattle: cannot write the report %s\n", line->report.c_str());
         return 2;

@@ -697,6 +697,10 @@ void AutoPlayer::finish_battle(FightScene& battle)
     last_position = FightScene::level_number();
     balance.add(battle, attempt);
     ++played;
+    if (per_level && !win) {
+        // The level is played once more; a second loss there ends the run.
+        wanted = attempt >= 2 ? played : wanted + 1;
+    }
     won += win ? 1 : 0;
     say("autoplay: level " + std::to_string(FightScene::zhangjie) + "-" + std::to_string(FightScene::guanka) + " " +
         (win ? "win" : "lose") + " fight_second " + std::to_string(battle.get_fight_second()) + " wall_ms " +

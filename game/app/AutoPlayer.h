@@ -43,6 +43,8 @@ public:
     bool write_report(const std::string& path) { return balance.open(path); }
     // Fills the loadout and presses fight, then places nothing: how a battle goes undefended.
     void set_idle(bool on) { idle = on; }
+    // Counts levels instead of battles: a lost level is played once more, and a second loss there ends the run.
+    void set_per_level(bool on) { per_level = on; }
 
 private:
     enum class Step { City, Map, Loadout, Battle, Result, Done };
@@ -115,6 +117,7 @@ private:
     bool started = false;
     BalanceReport balance;
     bool idle = false;
+    bool per_level = false;
     int attempt = 0;       // tries at the level of the last battle, in a row
     int last_position = 0; // campaign position of the last battle
 };
