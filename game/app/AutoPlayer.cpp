@@ -182,6 +182,8 @@ void AutoPlayer::update(float)
         case Touch::Kind::Move: events.dispatchTouchMoved(kTouchId, touch.point); break;
         case Touch::Kind::Up: events.dispatchTouchEnded(kTouchId, touch.point); break;
         }
+        pressing = touch.kind != Touch::Kind::Up;
+        pressed_at = touch.point;
         return;
     }
     if (wait_frames > 0) {
@@ -447,7 +449,10 @@ int AutoPlayer::choose_push_lane(const FightScene& battle) const
     }
     // The middle lanes first: a skill that reaches the lanes beside the hero's covers the most from there.
     int best = 0;
-    for (int l : {2, 3, 1, 4}) {
+    // After a loss at this level, the other middle lane first: the same plan would meet the same answers.
+    static constexpr int kFirst[] = {2, 3, 1, 4};
+    static constexpr int kAgain[] = {3, 2, 4, 1};
+    for (int l : retrying() ? kAgain : kFirst) {
         if (best == 0 || lanes[l].tower_hp < lanes[best].tower_hp) {
             best = l;
         }
@@ -656,7 +661,7 @@ void AutoPlayer::play_battle(FightScene& battle)
     }
     map_width = battle.get_map_width();
     look_at_lanes(battle);
-    const int wanted_machines = machines_wanted(FightScene::zhangjie);
+    const int wanted_machines = machines_wanted(FightScene::zhangjie) + (retrying() ? 1 : 0);
     if (machines >= wanted_machines) {
         follow_the_front(battle); // the machines are placed by screen position, on the field as it opens
     }
@@ -687,6 +692,11 @@ void AutoPlayer::play_battle(FightScene& battle)
     send_soldier(battle, push, false);
 }
 
+bool AutoPlayer::retrying() const
+{
+    return last_lost && last_position == FightScene::level_number();
+}
+
 void AutoPlayer::finish_battle(FightScene& battle)
 {
     const auto wall_ms =
@@ -695,6 +705,7 @@ void AutoPlayer::finish_battle(FightScene& battle)
     const bool win = battle.get_is_lose() == 0;
     attempt = FightScene::level_number() == last_position ? attempt + 1 : 1;
     last_position = FightScene::level_number();
+    last_lost = !win;
     balance.add(battle, attempt);
     ++played;
     if (per_level && !win) {
@@ -709,6 +720,11 @@ void AutoPlayer::finish_battle(FightScene& battle)
     step = Step::Result;
     result_tries = 0;
     touches.clear();
+    if (pressing) {
+        // A drag cut short by the end of the battle: let go of it, or the next battle starts with the finger down.
+        eng::Director::getInstance().getEventDispatcher().dispatchTouchCancelled(kTouchId, pressed_at);
+        pressing = false;
+    }
     wait_frames = 30;
 }
 

@@ -101,6 +101,8 @@ private:
     int won = 0;
     Step step = Step::City;
     std::deque<Touch> touches;
+    bool pressing = false; // a touch is down
+    eng::Vec2 pressed_at;
     int wait_frames = 0;
     int idle_frames = 0;
     int machines = 0;
@@ -120,6 +122,9 @@ private:
     bool per_level = false;
     int attempt = 0;       // tries at the level of the last battle, in a row
     int last_position = 0; // campaign position of the last battle
+    bool last_lost = false;
+    // This battle plays again the level the last one lost.
+    [[nodiscard]] bool retrying() const;
 };
 
 } // namespace game
