@@ -59,14 +59,14 @@ TEST_F(ContentCheckTest, ABrokenFileIsNamedWithItsEntryAndField)
         const char* fault; // the start of the line that names it
     };
     const Case cases[] = {
-        {"guanka/levelSold2-3.json", "\"Line\": \"2,2\"", "\"Line\": \"5,2\"",
-         "guanka/levelSold2-3.json: SoldInfo[0]: Line: lane 5 is not one of 1..4"},
-        {"guanka/levelSold2-3.json", "\"Line\": \"2,2\"", "\"Line\": \"2\"",
-         "guanka/levelSold2-3.json: SoldInfo[0]: Line: 1 lanes for 2 units"},
-        {"guanka/levelSold2-3.json", "\"TimesCnt\": 9", "\"TimesCnt\": 0",
-         "guanka/levelSold2-3.json: SoldInfo: no wave survives"},
-        {"guanka/levelSold2-3.json", "\"LoadTypes\": \"", "\"LoadTypes\": \"25,",
-         "guanka/levelSold2-3.json: LoadTypes: 25 is not an enemy soldier"},
+        {"guanka/levelSold1-7.json", "\"Line\": \"1\"", "\"Line\": \"5\"",
+         "guanka/levelSold1-7.json: SoldInfo[0]: Line: lane 5 is not one of 1..4"},
+        {"guanka/levelSold1-7.json", "\"Line\": \"2,1\"", "\"Line\": \"2\"",
+         "guanka/levelSold1-7.json: SoldInfo[2]: Line: 1 lanes for 2 units"},
+        {"guanka/levelSold1-7.json", "\"TimesCnt\": 9", "\"TimesCnt\": 0",
+         "guanka/levelSold1-7.json: SoldInfo: no wave survives"},
+        {"guanka/levelSold1-7.json", "\"LoadTypes\": \"", "\"LoadTypes\": \"25,",
+         "guanka/levelSold1-7.json: LoadTypes: 25 is not an enemy soldier"},
         {"guanka/levelSold1-2.json", "\"SepTime\": 12", "\"SepTime\": 0",
          "guanka/levelSold1-2.json: SoldInfo[0]: SepTime: 0 is not later"},
         {"guanka/bounce1-1.json", "\"id\": \"0,20\"", "\"id\": \"0,21\"",
