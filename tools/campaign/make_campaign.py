@@ -31,12 +31,12 @@ COMMANDER_SHARE = 800  # provisions of the waves it takes the place of
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
-    2: (2800, 4000, 9, 12, "The Autumn March", "autumn"),
-    3: (2950, 4200, 9, 12, "The Frozen Pass", "winter"),
-    4: (3100, 4400, 10, 12, "The Red Desert", "desert"),
-    5: (3250, 4600, 10, 13, "The Drowned Marsh", "marsh"),
-    6: (3400, 4800, 10, 13, "The Ashen Hills", "ash"),
-    7: (3550, 5000, 11, 14, "The Night Siege", "night"),
+    2: (3300, 4800, 9, 12, "The Autumn March", "autumn"),
+    3: (3500, 5100, 9, 12, "The Frozen Pass", "winter"),
+    4: (3700, 5400, 10, 12, "The Red Desert", "desert"),
+    5: (3900, 5700, 10, 13, "The Drowned Marsh", "marsh"),
+    6: (4100, 6000, 10, 13, "The Ashen Hills", "ash"),
+    7: (4300, 6300, 11, 14, "The Night Siege", "night"),
 }
 
 # Hints for the soldier a level features (by enemy type) and for each chapter.

@@ -17,6 +17,8 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib.lines import Line2D  # noqa: E402
+from matplotlib.patches import Patch  # noqa: E402
 
 LEVELS = 14
 
@@ -74,14 +76,13 @@ def main():
     rows = read_rows(args.report)
 
     fig, axes = plt.subplots(4, 2, figsize=(15, 16))
-    handles = None
     for chapter in range(1, 8):
-        ax = axes[(chapter - 1) // 2][(chapter - 1) % 2]
-        army = chapter_panel(ax, rows, chapter)
-        if army is not None and handles is None:
-            h1, l1 = ax.get_legend_handles_labels()
-            h2, l2 = army.get_legend_handles_labels()
-            handles = (h1 + h2, l1 + l2)
+        chapter_panel(axes[(chapter - 1) // 2][(chapter - 1) % 2], rows, chapter)
+    handles = [Patch(color="#4a78c0", label="won (fight seconds)"), Patch(color="#d04a3a", label="lost attempt"),
+               Patch(color="#e8f0e0", label="1.5 to 6 minutes"),
+               Line2D([], [], color="#8a3a2a", marker=".", label="enemy units from waves"),
+               Line2D([], [], color="#e08a2a", marker=".", label="enemy units from the commander"),
+               Line2D([], [], color="#2a8a4a", marker="o", linestyle="none", label="own wall left (%)")]
     # the whole campaign: the length and the enemy's army of every won level, in campaign order
     ax = axes[3][1]
     won = [r for r in rows if r["result"] == "win"]
@@ -100,8 +101,7 @@ def main():
     ax.set_xlim(0, 7 * LEVELS + 1)
     ax.set_xlabel("level (campaign position)")
     ax.legend(fontsize=8, loc="upper left")
-    if handles:
-        fig.legend(*handles, loc="lower center", ncol=6, fontsize=9)
+    fig.legend(handles=handles, loc="lower center", ncol=6, fontsize=9)
     wins = len(won)
     needed_two = len(two)
     fig.suptitle(f"Scripted player from a fresh save: {wins} levels won, {needed_two} at the second attempt, "
