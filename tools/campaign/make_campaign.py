@@ -31,7 +31,7 @@ COMMANDER_SHARE = 800  # provisions of the waves it takes the place of
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
-    2: (3300, 4800, 9, 12, "The Autumn March", "autumn"),
+    2: (3100, 4500, 9, 12, "The Autumn March", "autumn"),
     3: (3500, 5100, 9, 12, "The Frozen Pass", "winter"),
     4: (3700, 5400, 10, 12, "The Red Desert", "desert"),
     5: (3900, 5700, 10, 13, "The Drowned Marsh", "marsh"),
