@@ -27,16 +27,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = 14
 CHAPTERS = 7
 COMMANDER_FROM = 7  # the enemy commander places units from this level of a chapter on
-COMMANDER_SHARE = 800  # provisions of the waves it takes the place of
+COMMANDER_SHARE = 900  # provisions of the waves it takes the place of
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
     2: (3100, 4500, 9, 12, "The Autumn March", "autumn"),
-    3: (3500, 5100, 9, 12, "The Frozen Pass", "winter"),
-    4: (3700, 5400, 10, 12, "The Red Desert", "desert"),
-    5: (3900, 5700, 10, 13, "The Drowned Marsh", "marsh"),
-    6: (4100, 6000, 10, 13, "The Ashen Hills", "ash"),
-    7: (4300, 6300, 11, 14, "The Night Siege", "night"),
+    3: (3300, 4800, 9, 12, "The Frozen Pass", "winter"),
+    4: (3500, 5100, 10, 12, "The Red Desert", "desert"),
+    5: (3700, 5400, 10, 13, "The Drowned Marsh", "marsh"),
+    6: (3900, 5700, 10, 13, "The Ashen Hills", "ash"),
+    7: (4100, 6000, 11, 14, "The Night Siege", "night"),
 }
 
 # Hints for the soldier a level features (by enemy type) and for each chapter.
