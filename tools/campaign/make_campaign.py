@@ -29,6 +29,9 @@ CHAPTERS = 7
 COMMANDER_FROM = 7  # the enemy commander places units from this level of a chapter on
 COMMANDER_SHARE = 900  # provisions of the waves it takes the place of
 LAST_LEVEL_SHARE = 0.85  # a chapter's last level sends everything it has met, so a little less of it
+# Levels that tools/campaign/level_odds.py and full --report runs found harder than the line around them
+# (an army mix the scripted player meets badly): their budget times this.
+LIGHTER = {(3, 7): 0.9, (6, 10): 0.9, (6, 11): 0.92}
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
@@ -251,6 +254,7 @@ def main():
                 budget -= COMMANDER_SHARE  # the commander's units come on top of the waves from here on
             if last_level:
                 budget = round(budget * LAST_LEVEL_SHARE)  # all types at once, siege and mages included
+            budget = round(budget * LIGHTER.get((chapter, level), 1.0))
             waves = round(waves_first + (waves_last - waves_first) * share)
             units = level_army(rng, featured, met, budget, costs, last_level)
             entries = wave_entries(rng, split_into_waves(rng, units, waves), featured, chapter)
