@@ -31,16 +31,16 @@ COMMANDER_SHARE = 900  # provisions of the waves it takes the place of
 LAST_LEVEL_SHARE = 0.85  # a chapter's last level sends everything it has met, so a little less of it
 # Levels that tools/campaign/level_odds.py and full --report runs found harder than the line around them
 # (an army mix the scripted player meets badly): their budget times this.
-LIGHTER = {(3, 7): 0.9, (6, 10): 0.9, (6, 11): 0.92}
+LIGHTER = {(3, 7): 0.9, (4, 12): 0.92, (5, 13): 0.9, (6, 10): 0.9, (6, 11): 0.92}
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
-    2: (3100, 4500, 9, 12, "The Autumn March", "autumn"),
-    3: (3300, 4800, 9, 12, "The Frozen Pass", "winter"),
-    4: (3500, 5100, 10, 12, "The Red Desert", "desert"),
-    5: (3700, 5400, 10, 13, "The Drowned Marsh", "marsh"),
-    6: (3900, 5700, 10, 13, "The Ashen Hills", "ash"),
-    7: (4100, 6000, 11, 14, "The Night Siege", "night"),
+    2: (2900, 4100, 9, 12, "The Autumn March", "autumn"),
+    3: (3050, 4350, 9, 12, "The Frozen Pass", "winter"),
+    4: (3200, 4600, 10, 12, "The Red Desert", "desert"),
+    5: (3350, 4850, 10, 13, "The Drowned Marsh", "marsh"),
+    6: (3500, 5100, 10, 13, "The Ashen Hills", "ash"),
+    7: (3650, 5350, 11, 14, "The Night Siege", "night"),
 }
 
 # Hints for the soldier a level features (by enemy type) and for each chapter.
