@@ -31,7 +31,7 @@ COMMANDER_SHARE = 900  # provisions of the waves it takes the place of
 LAST_LEVEL_SHARE = 0.85  # a chapter's last level sends everything it has met, so a little less of it
 # Levels that tools/campaign/level_odds.py and full --report runs found harder than the line around them
 # (an army mix the scripted player meets badly): their budget times this.
-LIGHTER = {(3, 7): 0.9, (4, 12): 0.92, (5, 13): 0.9, (6, 10): 0.9, (6, 11): 0.92}
+LIGHTER = {(3, 7): 0.8, (4, 12): 0.92, (5, 13): 0.9, (6, 10): 0.9, (6, 11): 0.92}
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
