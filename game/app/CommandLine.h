@@ -18,7 +18,8 @@ struct CommandLine {
     int autoplay = 0;       // battles the scripted player plays; 0: none
     std::string report;     // CSV file of the scripted player's battles; empty: none
     bool idle = false;      // the scripted player fills the loadout and then places nothing
-    bool checkContent = false; // check the assets and exit
+    // check the assets and exit
+    bool checkContent = false;
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 namespace game {
@@ -35,11 +35,11 @@ std::optional<std::string> read_whole(const std::string& path)
 
 // Texts the game shows, with the printf conversions their callers pass ("" for a text shown as it is).
 const std::pair<int, const char*> kTexts[] = {
-    {8, "dds"}, {9, ""},   {10, ""}, {11, ""}, {12, "d"},   {13, ""}, {14, ""}, {16, ""},  {17, ""}, {18, ""},
-    {19, "dd"}, {20, "d"}, {22, ""}, {23, ""}, {24, ""},    {25, ""}, {26, "ddd"}, {28, ""}, {29, ""}, {30, ""},
-    {31, ""},   {32, ""},  {33, ""}, {34, ""}, {35, ""},    {36, ""}, {37, ""}, {38, ""},  {39, ""}, {40, ""},
-    {41, ""},   {42, ""},  {43, ""}, {45, ""}, {51, ""},    {52, "ddd"}, {53, ""}, {54, "d"}, {55, "d"}, {56, ""},
-    {57, ""},   {58, ""},  {59, ""}, {60, ""}, {61, ""},    {62, ""}, {63, ""}, {64, ""},  {65, ""}, {66, ""},
+    {8, "dds"}, {9, ""},   {10, ""}, {11, ""}, {12, "d"}, {13, ""},    {14, ""},    {16, ""},  {17, ""},  {18, ""},
+    {19, "dd"}, {20, "d"}, {22, ""}, {23, ""}, {24, ""},  {25, ""},    {26, "ddd"}, {28, ""},  {29, ""},  {30, ""},
+    {31, ""},   {32, ""},  {33, ""}, {34, ""}, {35, ""},  {36, ""},    {37, ""},    {38, ""},  {39, ""},  {40, ""},
+    {41, ""},   {42, ""},  {43, ""}, {45, ""}, {51, ""},  {52, "ddd"}, {53, ""},    {54, "d"}, {55, "d"}, {56, ""},
+    {57, ""},   {58, ""},  {59, ""}, {60, ""}, {61, ""},  {62, ""},    {63, ""},    {64, ""},  {65, ""},  {66, ""},
 };
 
 // The conversion letters of a printf format, in order ("%%" is none).
@@ -103,10 +103,10 @@ std::vector<std::string> split(const std::string& text)
 const char* const kUnitMovements[] = {"daiji", "move", "gongji", "dead"};
 
 // The picture and font keys of layout files.
-const char* const kPictureKeys[] = {"image",  "normal",   "pressed",      "disabled",      "backgroundImage",
-                                    "charMap", "font",    "titleFont",    "bar",           "progress",
-                                    "thumb",  "thumbPressed", "thumbDisabled", "background", "cross",
-                                    "backgroundDisabled", "crossDisabled", "fntFile"};
+const char* const kPictureKeys[] = {
+    "image",         "normal",     "pressed", "disabled",           "backgroundImage", "charMap",
+    "font",          "titleFont",  "bar",     "progress",           "thumb",           "thumbPressed",
+    "thumbDisabled", "background", "cross",   "backgroundDisabled", "crossDisabled",   "fntFile"};
 
 void collect_pictures(const Json::Value& value, std::vector<std::string>& out)
 {
@@ -131,10 +131,7 @@ void collect_pictures(const Json::Value& value, std::vector<std::string>& out)
 // Engine log lines while a layout or a map loads: each one is a fault of that file.
 class LogCapture {
 public:
-    LogCapture()
-        : previous(eng::setLogSink([this](const std::string& line) { lines.push_back(line); }))
-    {
-    }
+    LogCapture() : previous(eng::setLogSink([this](const std::string& line) { lines.push_back(line); })) {}
     ~LogCapture() { eng::setLogSink(previous); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -146,7 +143,9 @@ private:
 
 } // namespace
 
-ContentCheck::ContentCheck(std::string assets_root) : root(std::move(assets_root)) {}
+ContentCheck::ContentCheck(std::string assets_root) : root(std::move(assets_root))
+{
+}
 
 std::vector<std::string> ContentCheck::run()
 {
@@ -270,11 +269,10 @@ bool ContentCheck::expect_armature(const std::string& path, const std::string& n
     armatures_checked.insert(path);
     auto text = read_whole((fs::path(root) / path).string());
     std::string error;
-    const auto armatures = text ? eng::ArmatureData::parseFile(*text, error)
-                                : std::vector<std::shared_ptr<const eng::ArmatureData>>{};
-    const auto found = std::find_if(armatures.begin(), armatures.end(), [&name](const auto& a) {
-        return a->name() == name;
-    });
+    const auto armatures =
+        text ? eng::ArmatureData::parseFile(*text, error) : std::vector<std::shared_ptr<const eng::ArmatureData>>{};
+    const auto found =
+        std::find_if(armatures.begin(), armatures.end(), [&name](const auto& a) { return a->name() == name; });
     if (found == armatures.end()) {
         fault(file, entry, field, path + " holds no armature " + name + (error.empty() ? "" : " (" + error + ")"));
         return false;
@@ -287,11 +285,13 @@ bool ContentCheck::expect_armature(const std::string& path, const std::string& n
         }
     }
     if (const auto* attack = (*found)->findMovement("gongji")) {
-        const bool hurt = std::any_of(attack->events.begin(), attack->events.end(),
-                                      [](const auto& e) { return e.name == "hurt"; });
+        const bool hurt =
+            std::any_of(attack->events.begin(), attack->events.end(), [](const auto& e) { return e.name == "hurt"; });
         if (!hurt) {
-            fault(file, entry, field, "armature " + name + ": its \"gongji\" has no \"hurt\" frame event, so it "
-                                                              "never strikes");
+            fault(file, entry, field,
+                  "armature " + name +
+                      ": its \"gongji\" has no \"hurt\" frame event, so it "
+                      "never strikes");
             ok = false;
         }
     }
@@ -356,8 +356,8 @@ void ContentCheck::check_settings()
         for (size_t b = 0; b < codes->size(); ++b) {
             const int c = (*codes)[b];
             if (c != 99 && (c < 0 || c > 19)) {
-                fault(file, "", "guankaTX", "entry " + std::to_string(b) + " is " + std::to_string(c) +
-                                                ": a soldier code 0..19 or 99");
+                fault(file, "", "guankaTX",
+                      "entry " + std::to_string(b) + " is " + std::to_string(c) + ": a soldier code 0..19 or 99");
             } else if (c != 99) {
                 const int s = (c / 5) * 10 + c % 5 + 10;
                 for (int state = 1; state <= 3; ++state) {
@@ -453,8 +453,8 @@ void ContentCheck::check_skills()
                 const std::string k = "_" + std::to_string(level);
                 for (const std::string key : {"hType", "w", "hurt", "cd"}) {
                     if (!list[i][key + k].isInt()) {
-                        fault(hero_file, entry, key + k, "must be a whole number (start level " +
-                                                             std::to_string(level) + ")");
+                        fault(hero_file, entry, key + k,
+                              "must be a whole number (start level " + std::to_string(level) + ")");
                     }
                 }
                 const int h = list[i]["hType" + k].asInt();
@@ -499,7 +499,8 @@ void ContentCheck::check_soldiers()
             }
         }
         for (const char* key : {"actjg", "cd"}) {
-            if (!s[key].isNumeric() || s[key].asDouble() < 0 || (std::string(key) == "actjg" && s[key].asDouble() <= 0)) {
+            if (!s[key].isNumeric() || s[key].asDouble() < 0 ||
+                (std::string(key) == "actjg" && s[key].asDouble() <= 0)) {
                 fault(file, entry, key, "must be a number of seconds above 0");
             }
         }
@@ -507,9 +508,9 @@ void ContentCheck::check_soldiers()
             if (auto skills = ints(s["bdSkillid"], file, entry, "bdSkillid")) {
                 for (int v : *skills) {
                     if (v < 1 || v > passive_skills) {
-                        fault(file, entry, "bdSkillid", "passive skill " + std::to_string(v) +
-                                                            " is not in BdSkill.json (1.." +
-                                                            std::to_string(passive_skills) + ")");
+                        fault(file, entry, "bdSkillid",
+                              "passive skill " + std::to_string(v) + " is not in BdSkill.json (1.." +
+                                  std::to_string(passive_skills) + ")");
                     }
                 }
             }
@@ -517,9 +518,8 @@ void ContentCheck::check_soldiers()
         const int n = soldier_number(static_cast<int>(id));
         const std::string ns = std::to_string(n);
         // only the player's soldiers have cards, list icons and drag pictures
-        for (const std::string& picture :
-             {"png/sold" + ns + ".png", "png/sold" + ns + "-1.png", "png/sold" + ns + "-2.png",
-              "png/SoldOpt" + ns + ".png"}) {
+        for (const std::string& picture : {"png/sold" + ns + ".png", "png/sold" + ns + "-1.png",
+                                           "png/sold" + ns + "-2.png", "png/SoldOpt" + ns + ".png"}) {
             if (id >= 20) {
                 expect_file(picture, file, entry, "picture");
             }
@@ -550,8 +550,9 @@ void ContentCheck::check_soldiers()
             const int c = (*chapters)[k];
             const int l = (*levels)[k];
             if (c < 1 || c > kChapters || l < 1 || l > kLevelsPerChapter) {
-                fault(file, entry, "gotoZhangjie", "way " + std::to_string(k + 1) + " names level " +
-                                                       level_name(c, l) + ", which the campaign does not have");
+                fault(file, entry, "gotoZhangjie",
+                      "way " + std::to_string(k + 1) + " names level " + level_name(c, l) +
+                          ", which the campaign does not have");
                 continue;
             }
             if (id < 20) {
@@ -606,8 +607,9 @@ void ContentCheck::check_heroes()
             expect_file("hskill/hskillButton" + std::to_string(skill) + ".png", file, entry, "Skillid");
         }
         const std::string n = std::to_string(i + 1);
-        for (const std::string& picture : {"png/hero" + n + ".png", "png/hero" + n + "-1.png", "png/hero" + n + "-2.png",
-                                           "png/hero" + n + "-4.png", "png/HeroOpt" + n + ".png"}) {
+        for (const std::string& picture :
+             {"png/hero" + n + ".png", "png/hero" + n + "-1.png", "png/hero" + n + "-2.png", "png/hero" + n + "-4.png",
+              "png/HeroOpt" + n + ".png"}) {
             expect_file(picture, file, entry, "picture");
         }
         expect_armature("action/hero" + n + ".ExportJson", "hero" + n, {"daiji", "move", "gongji", "dead", "skill"},
@@ -660,8 +662,8 @@ void ContentCheck::check_walls()
             }
         }
     }
-    for (const char* picture : {"ui/Wall_left_1.png", "ui/Wall_left_2.png", "ui/Wall_right_1.png",
-                                "ui/Wall_right_2.png"}) {
+    for (const char* picture :
+         {"ui/Wall_left_1.png", "ui/Wall_left_2.png", "ui/Wall_right_1.png", "ui/Wall_right_2.png"}) {
         expect_file(picture, "battlefield", "", "wall");
     }
 }
@@ -900,8 +902,7 @@ void ContentCheck::check_level_rewards(int chapter, int level)
             if (!(*doc_item)["IconPre"].isInt()) {
                 fault(item, "", "IconPre", "must be the whole number of the item's picture");
             } else {
-                expect_file("item/img_" + std::to_string((*doc_item)["IconPre"].asInt()) + ".png", item, "",
-                            "IconPre");
+                expect_file("item/img_" + std::to_string((*doc_item)["IconPre"].asInt()) + ".png", item, "", "IconPre");
             }
         } else {
             expect_file("item/res" + std::to_string(type) + ".png", file, entry, "type");
@@ -920,8 +921,8 @@ void ContentCheck::check_level_maps(int chapter, int level)
     }
     const std::string name = running == 1 ? "99" : map_names[static_cast<size_t>(running - 1)];
     const std::string who = "data/gameinit.json";
-    const std::string entry = "guankaMap entry " + std::to_string(running - 1) + " (level " +
-                              level_name(chapter, level) + ")";
+    const std::string entry =
+        "guankaMap entry " + std::to_string(running - 1) + " (level " + level_name(chapter, level) + ")";
     for (const std::string& path : {"map/T" + name + ".tmx", "map/T" + name + "_1.tmx"}) {
         if (maps_checked.count(path)) {
             continue;
@@ -1031,8 +1032,8 @@ void ContentCheck::check_animations()
         read.insert(path);
         auto text = read_whole((fs::path(root) / path).string());
         std::string error;
-        const auto armatures = text ? eng::ArmatureData::parseFile(*text, error)
-                                    : std::vector<std::shared_ptr<const eng::ArmatureData>>{};
+        const auto armatures =
+            text ? eng::ArmatureData::parseFile(*text, error) : std::vector<std::shared_ptr<const eng::ArmatureData>>{};
         if (armatures.empty()) {
             fault(path, "", "", "does not load as an animation: " + (error.empty() ? "no armature" : error));
             continue;
