@@ -3,10 +3,10 @@
 range played --runs times (the commander draws from the clock, so runs far apart in time differ), four battles at a time. A tuning
 aid for the curve: the full campaign run (`--autoplay 98 --report`) plays each level once, this shows the odds.
 
-    tools/campaign/level_odds.py --save DIR/game_db.db [--from 15] [--to 98] [--runs 4]
+    tools/campaign/level_odds.py --save DIR [--from 15] [--to 98] [--runs 4]
 
-The save is copied for every battle with its frontier set to the level; take it from the end of chapter 1
-(`--autoplay 14` from a new save). The gems of the levels between the end of chapter 1 and the level are
+The save (a --data-dir folder: the database and the tutorial's progress) is copied for every battle with its
+frontier set to the level; take it from the end of chapter 1 (`--autoplay 14 --data-dir DIR` from a new save). The gems of the levels between the end of chapter 1 and the level are
 added to it, so that the player can buy the deployment slots it would have bought by then.
 """
 
@@ -36,7 +36,7 @@ def gems_before(position, assets):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--game", default=os.path.join(HERE, "..", "..", "build", "default", "lanebattle"))
-    parser.add_argument("--save", required=True, help="a game_db.db to start every battle from")
+    parser.add_argument("--save", required=True, help="a data folder to start every battle from")
     parser.add_argument("--from", dest="first", type=int, default=2)
     parser.add_argument("--to", dest="last", type=int, default=98)
     parser.add_argument("--runs", type=int, default=4)
@@ -45,8 +45,7 @@ def main():
     work = tempfile.mkdtemp(prefix="lanebattle-odds-")
     try:
         template = os.path.join(work, "template")
-        os.makedirs(template)
-        shutil.copy(args.save, os.path.join(template, "game_db.db"))
+        shutil.copytree(args.save, template)
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             assets = os.path.join(HERE, "..", "..", "assets")
             jobs = [pool.submit(play, args.game, template, work, p, False, k, gems_before(p, assets))

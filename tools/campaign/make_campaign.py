@@ -26,12 +26,13 @@ import random
 HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = 14
 CHAPTERS = 7
+SIEGE = (13, 14)  # catapult, ballista
 COMMANDER_FROM = 7  # the enemy commander places units from this level of a chapter on
-COMMANDER_SHARE = 900  # provisions of the waves it takes the place of
+COMMANDER_SHARE = 1150  # provisions of the waves it takes the place of
 LAST_LEVEL_SHARE = 0.85  # a chapter's last level sends everything it has met, so a little less of it
 # Levels that tools/campaign/level_odds.py and full --report runs found harder than the line around them
 # (an army mix the scripted player meets badly): their budget times this.
-LIGHTER = {(3, 7): 0.8, (4, 12): 0.92, (5, 13): 0.9, (6, 10): 0.9, (6, 11): 0.92}
+LIGHTER = {(3, 7): 0.8, (3, 8): 0.85, (4, 12): 0.92, (5, 13): 0.9, (6, 10): 0.9, (6, 11): 0.92, (7, 12): 0.9}
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
@@ -127,6 +128,8 @@ def level_army(rng, featured, met, budget, costs, last_level):
     # the budget: a level of ballistas alone would be a wall
     mean = sum(costs[t] for t in pool) / len(pool)
     share = 0.5 if featured is None else min(0.5, 0.55 * mean / costs[featured])
+    if featured in SIEGE:
+        share *= 0.6  # siege engines outrange everything the player has: a third of the budget at most
     while spent < budget:
         if last_level:
             t = rng.choice(pool)
