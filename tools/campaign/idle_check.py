@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays every level from 1-2 on with a player who fills the loadout, presses fight and places nothing
 (`lanebattle --headless --autoplay 1 --idle`), and checks that each of those battles is lost: no level can be
-won by waiting. One save per level, its campaign frontier set to that level, four battles at a time.
+won by waiting. One save per level (a copy of one that has played chapter 1, so that the first-time tutorial is
+done), its campaign frontier set to that level, four battles at a time.
 
     tools/campaign/idle_check.py [--game build/default/lanebattle] [--report idle.csv]
 
@@ -51,9 +52,9 @@ def main():
     try:
         template = os.path.join(work, "template")
         os.makedirs(template)
-        # a new save: the game makes it on its first start
-        subprocess.run([args.game, "--headless", "--seconds", "2", "--data-dir", template], capture_output=True,
-                       check=True, timeout=120)
+        # a save past the first-time tutorial, whose guide would lead into its own battle: chapter 1 played once
+        subprocess.run([args.game, "--headless", "--autoplay", "14", "--data-dir", template], capture_output=True,
+                       check=True, timeout=600)
         results = []
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             jobs = [pool.submit(play, args.game, template, work, p) for p in range(2, LEVELS * CHAPTERS + 1)]
