@@ -524,6 +524,9 @@ void FightScene::modify_player_liangcao(int type, int amount)
     if (value < 0) {
         return;
     }
+    if (type == 0) {
+        liangcao_spent += amount;
+    }
     player_liangcao = value;
     set_hud_text("Num_liangcao", std::to_string(player_liangcao));
     colour_card_costs();

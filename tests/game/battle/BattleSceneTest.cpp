@@ -319,7 +319,7 @@ TEST_F(BattleScene, AFaultyLevelFileIsNamedInTheLogAndTheBattleGoesOn)
         {3, "guanka/levelSold3-3.json: unknown unit id 77", 1},
         {4, "guanka/levelSold3-4.json: wave 0 lists 3 units but only 1 lanes", 1},
         {5, "guanka/levelSold3-5.json: TimesCnt is 3 but SoldInfo has no entry 1", 1},
-        {6, "guanka/levelSold3-6.json is missing or does not parse", 0},
+        {0, "guanka/levelSold3-0.json is missing or does not parse", 0}, // a level that ships nowhere
     };
     for (const auto& c : cases) {
         clearLog();
