@@ -10,6 +10,7 @@
 #include "game/app/ReplayPlayer.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/data/MySelfFunction.h"
+#include "game/app/ContentCheck.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,19 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (line->checkContent) {
+        // The engine loads layouts and maps; no window, no save folder is touched.
+        eng::HeadlessPlatform platform;
+        game::ContentCheck check(assets);
+        const auto faults = check.run();
+        for (const auto& fault : faults) {
+            std::printf("%s\n", fault.c_str());
+        }
+        std::printf("check-content: %d files, %zu faults\n", check.files_checked(), faults.size());
+        eng::Director::resetInstance();
+        return faults.empty() ? 0 : 1;
+    }
+
     // The design's log lines go to a file of the writable directory; the console hears warnings.
     eng::LogFile::setVerbose(line->verbose);
     if (!eng::LogFile::open(files.writablePath() + "logs")) {
@@ -115,6 +129,13 @@ int main(int argc, char** argv)
     game::AppDelegate app;
     app.set_show_gallery(line->gallery);
     game::AutoPlayer player(line->autoplay);
+    player.set_idle(line->idle);
+    // The balance report is about levels: N levels, each with at most two attempts.
+    player.set_per_level(!line->report.empty() && !line->idle);
+    if (!line->report.empty() && !player.write_report(line->report)) {
+        std::fprintf(stderr, "lanebattle: cannot write the report %s\n", line->report.c_str());
+        return 2;
+    }
     if (line->autoplay > 0) {
         player.start();
     }
@@ -123,8 +144,8 @@ int main(int argc, char** argv)
                    : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true,
                                                                           line->windowWidth, line->windowHeight,
                                                                           line->fullscreen});
-    // A replay that did not end as recorded fails the run.
-    if (replay && code == 0 && !replay->matched()) {
+    // A scripted run that could not go on has said why; it fails. So does a replay that did not end as recorded.
+    if (code == 0 && (player.gave_up() || (replay && !replay->matched()))) {
         code = 1;
     }
     eng::LogFile::close();

@@ -23,6 +23,10 @@ struct CommandLine {
     int windowWidth = 0; // --window WxH; 0: the game's own 1280x800
     int windowHeight = 0;
     bool fullscreen = false;
+    std::string report;     // CSV file of the scripted player's battles; empty: none
+    bool idle = false;      // the scripted player fills the loadout and then places nothing
+    // check the assets and exit
+    bool checkContent = false;
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

@@ -9,8 +9,9 @@ TEST(CommandLine, ReadsEveryFlag)
 {
     std::string error;
     auto line = CommandLine::parse({"--headless", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seconds", "2.5",
-                                    "--screenshot", "out.png", "--autoplay", "3", "--seed", "4294967295", "--verbose",
-                                    "--replay", "r.json", "--window", "1600x900", "--fullscreen"},
+                                    "--screenshot", "out.png", "--autoplay", "3", "--report", "r.csv", "--idle",
+                                    "--check-content", "--seed", "4294967295", "--verbose", "--replay", "r.json",
+                                    "--window", "1600x900", "--fullscreen"},
                                    error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
@@ -26,6 +27,9 @@ TEST(CommandLine, ReadsEveryFlag)
     EXPECT_EQ(line->windowWidth, 1600);
     EXPECT_EQ(line->windowHeight, 900);
     EXPECT_TRUE(line->fullscreen);
+    EXPECT_EQ(line->report, "r.csv");
+    EXPECT_TRUE(line->idle);
+    EXPECT_TRUE(line->checkContent);
     EXPECT_FALSE(line->help);
     EXPECT_NE(CommandLine::usage().find("--autoplay N"), std::string::npos);
 }
@@ -46,6 +50,7 @@ TEST(CommandLine, RefusesBadInput)
         {{"--window", "big"}, "--window needs a size such as 1600x900, not \"big\""},
         {{"--window", "1600x900x2"}, "--window needs a size such as 1600x900, not \"1600x900x2\""},
         {{"--autoplay"}, "--autoplay needs a value"},
+        {{"--report"}, "--report needs a value"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles from 1, not \"0\""},
         {{"--autoplay", "two"}, "--autoplay needs a number of battles from 1, not \"two\""},
         {{"--seed", "-3"}, "--seed needs a whole number from 0 to 4294967295, not \"-3\""},
