@@ -7,10 +7,10 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
+#include "game/app/ContentCheck.h"
 #include "game/app/ReplayPlayer.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/data/MySelfFunction.h"
-#include "game/app/ContentCheck.h"
 
 #include <cstdio>
 #include <filesystem>

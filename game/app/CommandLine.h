@@ -23,8 +23,8 @@ struct CommandLine {
     int windowWidth = 0; // --window WxH; 0: the game's own 1280x800
     int windowHeight = 0;
     bool fullscreen = false;
-    std::string report;     // CSV file of the scripted player's battles; empty: none
-    bool idle = false;      // the scripted player fills the loadout and then places nothing
+    std::string report; // CSV file of the scripted player's battles; empty: none
+    bool idle = false;  // the scripted player fills the loadout and then places nothing
     // check the assets and exit
     bool checkContent = false;
 

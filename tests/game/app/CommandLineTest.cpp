@@ -8,11 +8,12 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag)
 {
     std::string error;
-    auto line = CommandLine::parse({"--headless", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seconds", "2.5",
-                                    "--screenshot", "out.png", "--autoplay", "3", "--report", "r.csv", "--idle",
-                                    "--check-content", "--seed", "4294967295", "--verbose", "--replay", "r.json",
-                                    "--window", "1600x900", "--fullscreen"},
-                                   error);
+    auto line =
+        CommandLine::parse({"--headless", "--data-dir",   "/tmp/d",          "--assets",   "/tmp/a",      "--seconds",
+                            "2.5",        "--screenshot", "out.png",         "--autoplay", "3",           "--report",
+                            "r.csv",      "--idle",       "--check-content", "--seed",     "4294967295",  "--verbose",
+                            "--replay",   "r.json",       "--window",        "1600x900",   "--fullscreen"},
+                           error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
     EXPECT_EQ(line->dataDir, "/tmp/d");
