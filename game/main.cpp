@@ -1,5 +1,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/LogFile.h"
 #include "engine/core/Director.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
@@ -7,9 +8,13 @@
 #include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
 #include "game/app/ContentCheck.h"
+#include "game/app/ReplayPlayer.h"
+#include "game/battle/ReplayRecorder.h"
+#include "game/data/MySelfFunction.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -43,7 +48,7 @@ int runHeadless(game::AppDelegate& app, const game::CommandLine& line)
     platform.run(line.seconds);
     int code = 0;
     if (!line.screenshot.empty() && !platform.saveScreenshot(line.screenshot)) {
-        eng::log("cannot write the screenshot %s", line.screenshot.c_str());
+        eng::warn("cannot write the screenshot %s", line.screenshot.c_str());
         code = 1;
     }
     eng::Director::resetInstance();
@@ -72,7 +77,17 @@ int main(int argc, char** argv)
         return 2;
     }
     files.setSearchPaths({assets});
-    files.setWritablePath(line->dataDir.empty() ? files.writablePath() : line->dataDir);
+    std::string data_dir = line->dataDir;
+    std::string scratch_dir;
+    if (data_dir.empty() && !line->replay.empty()) {
+        // Watching a replay must not credit its rewards to the player's own save.
+        std::string scratch = (std::filesystem::temp_directory_path() / "lanebattle-replay-XXXXXX").string();
+        if (::mkdtemp(scratch.data())) {
+            data_dir = scratch;
+            scratch_dir = scratch;
+        }
+    }
+    files.setWritablePath(data_dir.empty() ? files.writablePath() : data_dir);
     if (!eng::FileUtils::isDirectoryExist(files.writablePath())) {
         std::fprintf(stderr, "lanebattle: cannot create the data directory %s\n", files.writablePath().c_str());
         return 2;
@@ -91,6 +106,26 @@ int main(int argc, char** argv)
         return faults.empty() ? 0 : 1;
     }
 
+    // The design's log lines go to a file of the writable directory; the console hears warnings.
+    eng::LogFile::setVerbose(line->verbose);
+    if (!eng::LogFile::open(files.writablePath() + "logs")) {
+        std::fprintf(stderr, "lanebattle: cannot write a log file in %slogs; logging to the console\n",
+                     files.writablePath().c_str());
+    }
+    if (line->seeded) {
+        MySelfFunction::pin_draws(line->seed);
+        ReplayRecorder::set_seed(line->seed);
+    }
+    std::unique_ptr<ReplayPlayer> replay;
+    if (!line->replay.empty()) {
+        replay = std::make_unique<ReplayPlayer>(line->replay);
+        if (!replay->start()) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch_dir, ec);
+            return 2;
+        }
+    }
+
     game::AppDelegate app;
     app.set_show_gallery(line->gallery);
     game::AutoPlayer player(line->autoplay);
@@ -104,9 +139,19 @@ int main(int argc, char** argv)
     if (line->autoplay > 0) {
         player.start();
     }
-    const int code = line->headless
-                         ? runHeadless(app, *line)
-                         : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
-    // A scripted run that could not go on has said why; it fails.
-    return player.gave_up() && code == 0 ? 1 : code;
+    int code = line->headless
+                   ? runHeadless(app, *line)
+                   : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true,
+                                                                          line->windowWidth, line->windowHeight,
+                                                                          line->fullscreen});
+    // A scripted run that could not go on has said why; it fails. So does a replay that did not end as recorded.
+    if (code == 0 && (player.gave_up() || (replay && !replay->matched()))) {
+        code = 1;
+    }
+    eng::LogFile::close();
+    if (!scratch_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_dir, ec);
+    }
+    return code;
 }

@@ -1,5 +1,7 @@
 #include "engine/anim/Armature.h"
 
+#include <algorithm>
+
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -106,6 +108,39 @@ std::string Armature::getBoneDisplay(const std::string& boneName) const
     }
     const int display = animation_->pose()[static_cast<size_t>(b)].display;
     return display >= 0 ? data_->displays()[static_cast<size_t>(display)] : std::string();
+}
+
+Rect Armature::getPictureBounds() const
+{
+    updateBoneTransforms();
+    const auto& bones = data_->bones();
+    const auto& pose = animation_->pose();
+    bool any = false;
+    float x0 = 0;
+    float y0 = 0;
+    float x1 = 0;
+    float y1 = 0;
+    for (int b : data_->drawOrder()) {
+        const auto index = static_cast<size_t>(b);
+        const int display = pose[index].display;
+        if (display < 0 || !displays_[static_cast<size_t>(display)] || boneOpacity_[index] <= 0) {
+            continue;
+        }
+        const Size& size = displays_[static_cast<size_t>(display)]->getContentSize();
+        const Vec2& pivot = bones[index].pivot;
+        const AffineTransform picture =
+            boneTransforms_[index] * AffineTransform::translation(-pivot.x * size.width, -pivot.y * size.height);
+        for (const Vec2 corner :
+             {Vec2{0, 0}, Vec2{size.width, 0}, Vec2{size.width, size.height}, Vec2{0, size.height}}) {
+            const Vec2 p = picture.apply(corner);
+            x0 = any ? std::min(x0, p.x) : p.x;
+            y0 = any ? std::min(y0, p.y) : p.y;
+            x1 = any ? std::max(x1, p.x) : p.x;
+            y1 = any ? std::max(y1, p.y) : p.y;
+            any = true;
+        }
+    }
+    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
 }
 
 void Armature::draw(Renderer& renderer, const AffineTransform& transform, Color4B tint)

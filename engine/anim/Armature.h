@@ -37,6 +37,9 @@ public:
     // The picture the bone shows now, empty when it shows none.
     [[nodiscard]] std::string getBoneDisplay(const std::string& boneName) const;
 
+    // The box around the pictures the current pose shows, in this node's space; empty without any.
+    [[nodiscard]] Rect getPictureBounds() const;
+
     void onEnter() override;
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& transform, Color4B tint) override;

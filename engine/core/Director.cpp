@@ -5,6 +5,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/platform/View.h"
@@ -55,7 +56,8 @@ Director::Director()
     : fileUtils_(std::make_unique<FileUtils>()), mainThreadQueue_(std::make_unique<MainThreadQueue>()),
       scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
       eventDispatcher_(std::make_unique<EventDispatcher>()),
-      notificationCenter_(std::make_unique<NotificationCenter>()), textureCache_(std::make_unique<TextureCache>())
+      notificationCenter_(std::make_unique<NotificationCenter>()), backHandlers_(std::make_unique<BackHandlers>()),
+      textureCache_(std::make_unique<TextureCache>())
 {
 }
 
@@ -68,6 +70,7 @@ Director::~Director()
     actionManager_->removeAllActions();
     eventDispatcher_->removeAllEventListeners();
     notificationCenter_->removeAll();
+    backHandlers_->clear();
     textureCache_->removeAll();
     fontCache_.reset();
     view_.reset();
@@ -181,17 +184,40 @@ void Director::mainLoop(float dt)
     if (nextScene_) {
         setNextScene();
     }
-    if (!paused_) {
+    if (paused_ && stepHook_) {
+        auto hook = stepHook_;
+        hook(true);
+    }
+    for (int step = 0; step < timeScale_ && !paused_; ++step) {
+        if (stepHook_) {
+            auto hook = stepHook_;
+            hook(false);
+            if (paused_ || nextScene_) {
+                break;
+            }
+        }
         scheduler_->update(dt);
         actionManager_->update(dt);
+        totalTime_ += dt;
+        // The steps after a scene switch belong to the next scene's frame.
+        if (nextScene_) {
+            break;
+        }
     }
     // A scene replaced during this frame is shown from the next frame on, as in a
     // real loop, but switched now so that tests stepping frames see it at once.
     if (nextScene_) {
         setNextScene();
     }
+    if (paused_) {
+        totalTime_ += dt;
+    }
     ++frameCount_;
-    totalTime_ += dt;
+}
+
+void Director::setTimeScale(int steps)
+{
+    timeScale_ = steps < 1 ? 1 : (steps > 3 ? 3 : steps);
 }
 
 void Director::drawScene()

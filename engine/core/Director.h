@@ -8,12 +8,14 @@
 #include "engine/core/Scheduler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace eng {
 
 class ActionManager;
 class ArmatureDataManager;
+class BackHandlers;
 class AudioEngine;
 class EventDispatcher;
 class FontCache;
@@ -38,6 +40,7 @@ public:
     ActionManager& getActionManager() { return *actionManager_; }
     EventDispatcher& getEventDispatcher() { return *eventDispatcher_; }
     NotificationCenter& getNotificationCenter() { return *notificationCenter_; }
+    BackHandlers& getBackHandlers() { return *backHandlers_; }
     FileUtils& getFileUtils() { return *fileUtils_; }
     TextureCache& getTextureCache() { return *textureCache_; }
     FontCache& getFontCache();
@@ -77,6 +80,13 @@ public:
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
     [[nodiscard]] bool isPaused() const { return paused_; }
+    // Game time runs this many fixed steps per frame (1 to 3): a faster game whose
+    // every timer, action and animation sees the same steps as at normal speed.
+    void setTimeScale(int steps);
+    [[nodiscard]] int getTimeScale() const { return timeScale_; }
+    // Called before every step of game time, and once a frame while paused (with true):
+    // where input that belongs to game time goes in, as a replay's touches do. Empty: none.
+    void setStepHook(std::function<void(bool paused)> hook) { stepHook_ = std::move(hook); }
     // Stopping the frame loop stops everything (the game in the background).
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -103,6 +113,7 @@ private:
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     std::unique_ptr<NotificationCenter> notificationCenter_;
+    std::unique_ptr<BackHandlers> backHandlers_;
     std::unique_ptr<TextureCache> textureCache_;
     std::unique_ptr<FontCache> fontCache_;
     std::unique_ptr<ArmatureDataManager> armatureDataManager_; // goes before the queue it posts to
@@ -114,6 +125,8 @@ private:
     Size designSize_{1280, 800};
     Color4B clearColor_{0, 0, 0, 255};
     bool paused_ = false;
+    int timeScale_ = 1;
+    std::function<void(bool)> stepHook_;
     bool animating_ = true;
     bool ended_ = false;
     std::uint64_t frameCount_ = 0;

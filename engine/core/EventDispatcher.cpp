@@ -1,6 +1,7 @@
 #include "engine/core/EventDispatcher.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
@@ -174,7 +175,9 @@ struct EventDispatcher::Impl {
     }
 };
 
-EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>())
+{
+}
 
 EventDispatcher::~EventDispatcher()
 {
@@ -266,6 +269,9 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 point)
     if (!enabled_) {
         return;
     }
+    if (inputTap_) {
+        inputTap_(Input::TouchBegan, id, point);
+    }
     if (auto it = impl_->claims.find(id); it != impl_->claims.end()) {
         // The same finger cannot go down twice: its end was lost, so close it first.
         dispatchTouchCancelled(id, it->second.touch->getLocation());
@@ -297,6 +303,9 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 point)
     if (!enabled_ || it == impl_->claims.end()) {
         return;
     }
+    if (inputTap_) {
+        inputTap_(Input::TouchMoved, id, point);
+    }
     Impl::Claim claim = it->second; // a copy: callbacks may start or end touches
     claim.touch->moveTo(point);
     for (auto& listener : claim.claimants) {
@@ -310,12 +319,18 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 point)
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 point)
 {
     if (enabled_) {
+        if (inputTap_) {
+            inputTap_(Input::TouchEnded, id, point);
+        }
         impl_->finishTouch(id, point, [](EventListenerTouchOneByOne& l) { return l.onTouchEnded; });
     }
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 point)
 {
+    if (inputTap_) {
+        inputTap_(Input::TouchCancelled, id, point);
+    }
     impl_->finishTouch(id, point, [](EventListenerTouchOneByOne& l) { return l.onTouchCancelled; });
 }
 
@@ -337,6 +352,13 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key)
 void EventDispatcher::dispatchKeyReleased(KeyCode key)
 {
     if (!enabled_) {
+        return;
+    }
+    if (key == KeyCode::Back && inputTap_) {
+        inputTap_(Input::BackReleased, 0, {});
+    }
+    // The top-most screen's Back handler takes the key before anyone else hears it.
+    if (key == KeyCode::Back && Director::getInstance().getBackHandlers().handle()) {
         return;
     }
     auto all = [](const EventListener&) { return true; };

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ enum class KeyCode : int {
     Right = 27,
     Up = 28,
     Down = 29,
+    Digit1 = 78,
+    Digit2 = 79,
+    Digit3 = 80,
+    F11 = 57,
     Other = 1000,
 };
 
@@ -57,12 +62,18 @@ public:
     void dispatchKeyReleased(KeyCode key);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
+    // Hears every touch and Back release before it is delivered (a replay's recorder).
+    enum class Input { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, BackReleased };
+    using InputTap = std::function<void(Input input, int id, Vec2 point)>;
+    void setInputTap(InputTap tap) { inputTap_ = std::move(tap); }
+
     void setEnabled(bool enabled) { enabled_ = enabled; }
     [[nodiscard]] bool isEnabled() const { return enabled_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    InputTap inputTap_;
     bool enabled_ = true;
 };
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kMouseTouchId = 0;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kMaxStepsPerFrame = 4;
 
 KeyCode keyFromSdl(SDL_Keycode key)
 {
@@ -33,6 +34,13 @@ KeyCode keyFromSdl(SDL_Keycode key)
     case SDLK_RIGHT: return KeyCode::Right;
     case SDLK_UP: return KeyCode::Up;
     case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_1:
+    case SDLK_KP_1: return KeyCode::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2: return KeyCode::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3: return KeyCode::Digit3;
+    case SDLK_F11: return KeyCode::F11;
     default: return KeyCode::Other;
     }
 }
@@ -47,7 +55,7 @@ std::unique_ptr<AudioEngine> openAudio(bool wanted)
     if (auto engine = SdlMixerAudioEngine::open()) {
         return engine;
     }
-    log("platform: no audio device (%s); the game runs without sound", SDL_GetError());
+    warn("platform: no audio device (%s); the game runs without sound", SDL_GetError());
     return std::make_unique<RecordingAudioEngine>();
 }
 
@@ -56,7 +64,7 @@ std::unique_ptr<AudioEngine> openAudio(bool wanted)
 int SdlPlatform::run(Application& app, const Options& options)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        log("platform: SDL cannot start: %s", SDL_GetError());
+        warn("platform: SDL cannot start: %s", SDL_GetError());
         return 1;
     }
     const bool keepFrames = !options.screenshot.empty();
@@ -77,9 +85,19 @@ int SdlPlatform::run(Application& app, const Options& options)
         return 1;
     }
 
+    if (auto* window = dynamic_cast<WindowView*>(director.getView())) {
+        if (options.windowWidth > 0 && options.windowHeight > 0) {
+            window->setFrameSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
+        }
+        if (options.fullscreen) {
+            window->toggleFullscreen();
+        }
+    }
+
     bool background = false;
     bool mouseDown = false;
     double gameTime = 0;
+    double pending = 0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -124,6 +142,11 @@ int SdlPlatform::run(Application& app, const Options& options)
                 }
                 break;
             case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                    if (auto* window = dynamic_cast<WindowView*>(director.getView())) {
+                        window->toggleFullscreen();
+                    }
+                }
                 if (!event.key.repeat) {
                     events.dispatchKeyPressed(keyFromSdl(event.key.keysym.sym));
                 }
@@ -136,13 +159,22 @@ int SdlPlatform::run(Application& app, const Options& options)
 
         Uint64 now = SDL_GetPerformanceCounter();
         // A stall (a debugger, a dragged window) is not replayed as one huge step.
-        auto dt = static_cast<float>(std::min(0.25, static_cast<double>(now - last) / frequency));
+        pending += std::min(0.25, static_cast<double>(now - last) / frequency);
         last = now;
-        director.mainLoop(dt);
-        director.drawScene();
-        if (director.isAnimating()) {
-            gameTime += dt;
+        // Game time goes in fixed steps, as headless, so a battle played here plays the same anywhere.
+        int steps = 0;
+        while (pending >= kFrameSeconds - 1e-6 && steps < kMaxStepsPerFrame) {
+            pending -= kFrameSeconds;
+            ++steps;
+            director.mainLoop(static_cast<float>(kFrameSeconds));
+            if (director.isAnimating()) {
+                gameTime += kFrameSeconds;
+            }
         }
+        if (steps == kMaxStepsPerFrame) {
+            pending = 0; // a slow machine runs the game slower rather than ever further behind
+        }
+        director.drawScene();
         if (options.seconds > 0 && gameTime >= options.seconds) {
             break;
         }
@@ -156,7 +188,7 @@ int SdlPlatform::run(Application& app, const Options& options)
     if (!options.screenshot.empty()) {
         Renderer* renderer = director.getRenderer();
         if (!renderer || !renderer->saveScreenshot(options.screenshot)) {
-            log("platform: cannot write the screenshot %s", options.screenshot.c_str());
+            warn("platform: cannot write the screenshot %s", options.screenshot.c_str());
             code = 1;
         }
     }

@@ -15,6 +15,9 @@ public:
         double seconds = 0;     // stop after this much game time; 0 runs until the game ends
         std::string screenshot; // the last frame as PNG, when set
         bool audio = true;      // open an audio device
+        int windowWidth = 0;    // a window of another size than the game asks for, when both are set
+        int windowHeight = 0;
+        bool fullscreen = false;
     };
 
     // Returns the process exit code.

@@ -1,5 +1,6 @@
 #include "engine/platform/View.h"
 
+#include "engine/base/Letterbox.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +36,7 @@ void View::setDesignResolutionSize(Size size, ResolutionPolicy policy)
     Director::getInstance().setDesignResolution(size);
     if (Renderer* renderer = getRenderer()) {
         renderer->setDesignSize(size);
+        renderer->setKeepShape(policy == ResolutionPolicy::ShowAll);
     }
 }
 
@@ -43,6 +45,9 @@ Vec2 View::frameToDesign(Vec2 p) const
     Size frame = getFrameSize();
     if (frame.width <= 0 || frame.height <= 0) {
         return p;
+    }
+    if (policy_ == ResolutionPolicy::ShowAll) {
+        return Letterbox::fit(designSize_, frame).toDesign(p);
     }
     return {p.x * designSize_.width / frame.width, (frame.height - p.y) * designSize_.height / frame.height};
 }

@@ -12,6 +12,7 @@ class Renderer;
 
 enum class ResolutionPolicy {
     ExactFit, // the design area is stretched over the whole frame, x and y independently
+    ShowAll,  // the design area keeps its shape, as large as fits, with bars beside it (a letterbox)
 };
 
 // The surface the game is shown on: a window, or an offscreen frame when headless.

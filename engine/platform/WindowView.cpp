@@ -12,7 +12,7 @@ std::unique_ptr<WindowView> WindowView::open(const std::string& title, Size fram
                                           static_cast<int>(frameSize.width), static_cast<int>(frameSize.height),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window) {
-        log("view: cannot open a window: %s", SDL_GetError());
+        warn("view: cannot open a window: %s", SDL_GetError());
         return nullptr;
     }
     auto renderer = SdlRenderer::forWindow(window);
@@ -51,6 +51,19 @@ void WindowView::setFrameSize(Size size)
 unsigned WindowView::windowId() const
 {
     return SDL_GetWindowID(window_);
+}
+
+void WindowView::toggleFullscreen()
+{
+    const bool full = isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        warn("view: cannot switch fullscreen: %s", SDL_GetError());
+    }
+}
+
+bool WindowView::isFullscreen() const
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void WindowView::setKeepFrames(bool keep)

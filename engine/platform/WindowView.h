@@ -20,6 +20,9 @@ public:
     [[nodiscard]] SDL_Window* window() const { return window_; }
     [[nodiscard]] unsigned windowId() const;
     void setKeepFrames(bool keep);
+    // Fullscreen on the desktop's own resolution, or back to the window it was.
+    void toggleFullscreen();
+    [[nodiscard]] bool isFullscreen() const;
 
 private:
     WindowView(std::string title, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);

@@ -36,6 +36,9 @@ public:
 
     void setDesignSize(Size size) { designSize_ = size; }
     [[nodiscard]] Size designSize() const { return designSize_; }
+    // Keep the design area's shape in a frame of another shape (bars beside it) instead of stretching it.
+    void setKeepShape(bool keep) { keepShape_ = keep; }
+    [[nodiscard]] bool keepsShape() const { return keepShape_; }
 
     // Convenience for solid and textured quads given their four corners
     // (bottom-left, bottom-right, top-right, top-left).
@@ -44,6 +47,7 @@ public:
 
 private:
     Size designSize_{1280, 800};
+    bool keepShape_ = false;
 };
 
 } // namespace eng

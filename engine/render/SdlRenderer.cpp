@@ -1,5 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
+#include "engine/base/Letterbox.h"
+
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
@@ -70,6 +72,19 @@ void SdlRenderer::outputSize(int& w, int& h) const
     }
 }
 
+SdlRenderer::Mapping SdlRenderer::mapping() const
+{
+    int w = 0;
+    int h = 0;
+    outputSize(w, h);
+    const Size frame{static_cast<float>(w), static_cast<float>(h)};
+    if (keepsShape()) {
+        const Letterbox box = Letterbox::fit(designSize(), frame);
+        return {box.scale, box.scale, box.left, box.top + designSize().height * box.scale};
+    }
+    return {frame.width / designSize().width, frame.height / designSize().height, 0, frame.height};
+}
+
 SDL_Texture* SdlRenderer::upload(const Texture& texture)
 {
     if (auto it = textures_.find(texture.id()); it != textures_.end()) {
@@ -95,6 +110,13 @@ void SdlRenderer::beginFrame(Color4B clear)
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    if (keepsShape()) {
+        // The bars stay clear: nothing drawn past the design area's edges shows in them.
+        const Mapping m = mapping();
+        clips_.emplace_back(std::round(m.ox), std::round(m.oy - designSize().height * m.sy),
+                            std::round(designSize().width * m.sx), std::round(designSize().height * m.sy));
+        applyClip();
+    }
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices)
@@ -102,11 +124,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     if (vertices.empty() || indices.empty()) {
         return;
     }
-    int w = 0;
-    int h = 0;
-    outputSize(w, h);
-    const float sx = static_cast<float>(w) / designSize().width;
-    const float sy = static_cast<float>(h) / designSize().height;
+    const Mapping m = mapping();
 
     SDL_Texture* sdlTexture = texture ? upload(*texture) : nullptr;
     scratchXY_.resize(vertices.size() * 2);
@@ -114,8 +132,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     scratchColor_.resize(vertices.size() * 4);
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
-        scratchXY_[i * 2] = v.position.x * sx;
-        scratchXY_[i * 2 + 1] = static_cast<float>(h) - v.position.y * sy;
+        // On whole pixels, as the quads are: triangles that share an edge (a map's tiles) meet exactly.
+        scratchXY_[i * 2] = std::round(v.position.x * m.sx + m.ox);
+        scratchXY_[i * 2 + 1] = std::round(m.oy - v.position.y * m.sy);
         scratchUV_[i * 2] = v.uv.x;
         scratchUV_[i * 2 + 1] = v.uv.y;
         scratchColor_[i * 4] = v.color.r;
@@ -137,11 +156,7 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vec2 corners[4], Color4
         Renderer::drawQuad(texture, corners, color, uv);
         return;
     }
-    int w = 0;
-    int h = 0;
-    outputSize(w, h);
-    const float sx = static_cast<float>(w) / designSize().width;
-    const float sy = static_cast<float>(h) / designSize().height;
+    const Mapping m = mapping();
     // Corner order may be mirrored by negative scales; normalise and carry it as a flip.
     float left = corners[0].x;
     float right = corners[1].x;
@@ -156,7 +171,12 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vec2 corners[4], Color4
         std::swap(top, bottom);
         flip ^= SDL_FLIP_VERTICAL;
     }
-    const SDL_FRect dst{left * sx, static_cast<float>(h) - top * sy, (right - left) * sx, (top - bottom) * sy};
+    // Edges on whole pixels: quads that meet (the tiles of a map) meet on the same pixel at any scroll or scale.
+    const float x0 = std::round(left * m.sx + m.ox);
+    const float x1 = std::round(right * m.sx + m.ox);
+    const float y0 = std::round(m.oy - top * m.sy);
+    const float y1 = std::round(m.oy - bottom * m.sy);
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     if (dst.w <= 0 || dst.h <= 0) {
         return;
     }
@@ -195,13 +215,9 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vec2 corners[4], Color4
 
 void SdlRenderer::pushClip(const Rect& designRect)
 {
-    int w = 0;
-    int h = 0;
-    outputSize(w, h);
-    const float sx = static_cast<float>(w) / designSize().width;
-    const float sy = static_cast<float>(h) / designSize().height;
-    Rect r(designRect.minX() * sx, static_cast<float>(h) - designRect.maxY() * sy, designRect.size.width * sx,
-           designRect.size.height * sy);
+    const Mapping m = mapping();
+    Rect r(designRect.minX() * m.sx + m.ox, m.oy - designRect.maxY() * m.sy, designRect.size.width * m.sx,
+           designRect.size.height * m.sy);
     if (!clips_.empty()) {
         const Rect& top = clips_.back();
         float x0 = std::max(r.minX(), top.minX());

@@ -38,6 +38,11 @@ private:
     SDL_Texture* upload(const Texture& texture);
     void applyClip();
     void outputSize(int& w, int& h) const;
+    // From design points to output pixels: x' = x * sx + ox, y' = oy - y * sy.
+    struct Mapping {
+        float sx, sy, ox, oy;
+    };
+    [[nodiscard]] Mapping mapping() const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // only for the offscreen renderer

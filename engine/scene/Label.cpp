@@ -1,4 +1,5 @@
 #include "engine/scene/Label.h"
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -143,6 +144,28 @@ void Label::refresh()
     setContentSize(dimensions_.width > 0 && dimensions_.height > 0 ? dimensions_ : textSize_);
 }
 
+void Label::visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity,
+                  Color3B parentColor)
+{
+    if (!isVisible()) {
+        return;
+    }
+    const AffineTransform transform = parentTransform * getNodeToParentTransform();
+    const std::uint8_t opacity = mulChannel(getOpacity(), parentOpacity);
+    const Color3B own = getColor();
+    const Color3B text{mulChannel(own.r, parentColor.r), mulChannel(own.g, parentColor.g),
+                       mulChannel(own.b, parentColor.b)};
+    const auto& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        children[i]->visit(renderer, transform, opacity, parentColor);
+    }
+    draw(renderer, transform, Color4B(text, opacity));
+    for (; i < children.size(); ++i) {
+        children[i]->visit(renderer, transform, opacity, parentColor);
+    }
+}
+
 void Label::draw(Renderer& renderer, const AffineTransform& transform, Color4B tint)
 {
     if (!texture_) {
@@ -163,9 +186,49 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, Color4B t
     }
     const float w = textSize_.width;
     const float h = textSize_.height;
+    if (backdrop_.a > 0) {
+        drawBackdrop(renderer, transform, tint, Rect(x, y, w, h));
+    }
     const Vec2 corners[4] = {transform.apply({x, y}), transform.apply({x + w, y}), transform.apply({x + w, y + h}),
                              transform.apply({x, y + h})};
     renderer.drawQuad(texture_.get(), corners, tint, Rect(0, 0, 1, 1));
+}
+
+void Label::setBackdrop(Color4B color, float pad, float extraLeft)
+{
+    backdrop_ = color;
+    backdropPad_ = pad;
+    backdropExtraLeft_ = extraLeft;
+}
+
+void Label::drawBackdrop(Renderer& renderer, const AffineTransform& transform, Color4B tint, Rect box) const
+{
+    const float x0 = box.minX() - backdropPad_ - backdropExtraLeft_;
+    const float x1 = box.maxX() + backdropPad_;
+    const float y0 = box.minY() - backdropPad_ / 2;
+    const float y1 = box.maxY() + backdropPad_ / 2;
+    const float r = std::min({backdropPad_, (x1 - x0) / 2, (y1 - y0) / 2});
+    // The backdrop keeps its own colour; only the node's opacity fades it.
+    Color4B color = backdrop_;
+    color.a = static_cast<std::uint8_t>(color.a * tint.a / 255);
+    // A fan from the middle around the rounded outline.
+    constexpr int kSteps = 4;
+    const Vec2 corners[4] = {{x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}, {x1 - r, y0 + r}};
+    std::vector<Vertex> vertices;
+    vertices.push_back({transform.apply({(x0 + x1) / 2, (y0 + y1) / 2}), color, {0, 0}});
+    for (int c = 0; c < 4; ++c) {
+        for (int s = 0; s <= kSteps; ++s) {
+            const float angle = static_cast<float>(c * 90 + s * 90 / kSteps) * 3.14159265f / 180.0f;
+            const Vec2 p{corners[c].x + r * std::cos(angle), corners[c].y + r * std::sin(angle)};
+            vertices.push_back({transform.apply(p), color, {0, 0}});
+        }
+    }
+    std::vector<int> indices;
+    const int rim = static_cast<int>(vertices.size()) - 1;
+    for (int i = 1; i <= rim; ++i) {
+        indices.insert(indices.end(), {0, i, i % rim + 1});
+    }
+    renderer.drawTriangles(nullptr, vertices, indices);
 }
 
 } // namespace eng

@@ -39,9 +39,19 @@ public:
     void setVerticalAlignment(TextVAlignment alignment);
     [[nodiscard]] TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
 
+    // A rounded plate drawn under the text, reaching `pad` beyond it (and `extraLeft` further
+    // left, for a picture before the text); a colour with alpha 0 draws none.
+    void setBackdrop(Color4B color, float pad, float extraLeft = 0);
+    [[nodiscard]] Color4B getBackdropColor() const { return backdrop_; }
+
+    // A label's colour is its text's: what it holds (a picture before the text) keeps its own colours.
+    void visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint8_t parentOpacity,
+               Color3B parentColor) override;
     void draw(Renderer& renderer, const AffineTransform& transform, Color4B tint) override;
 
 private:
+    void drawBackdrop(Renderer& renderer, const AffineTransform& transform, Color4B tint, Rect box) const;
+
     // Renders the text into a picture and sets the content size; cheap when nothing changed.
     void refresh();
 
@@ -56,6 +66,9 @@ private:
     int outlineWidth_ = 0;
     RefPtr<Texture> texture_;
     Size textSize_;
+    Color4B backdrop_{0, 0, 0, 0};
+    float backdropPad_ = 0;
+    float backdropExtraLeft_ = 0;
 };
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
@@ -47,6 +48,7 @@ Node::~Node()
     director.getScheduler().unscheduleAllForTarget(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
     director.getNotificationCenter().removeAllObservers(this);
+    director.getBackHandlers().remove(this);
     if (auto* armatures = director.findArmatureDataManager()) {
         armatures->cancelCallbacksFor(this);
     }
@@ -452,6 +454,7 @@ void Node::cleanup()
     director.getScheduler().unscheduleAllForTarget(this);
     director.getEventDispatcher().removeEventListenersForTarget(this);
     director.getNotificationCenter().removeAllObservers(this);
+    director.getBackHandlers().remove(this);
     if (auto* armatures = director.findArmatureDataManager()) {
         armatures->cancelCallbacksFor(this);
     }

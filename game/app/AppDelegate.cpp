@@ -19,7 +19,7 @@ bool AppDelegate::applicationDidFinishLaunching()
         }
         director.setView(std::move(view));
     }
-    director.getView()->setDesignResolutionSize(eng::Size(1280, 800), eng::ResolutionPolicy::ExactFit);
+    director.getView()->setDesignResolutionSize(eng::Size(1280, 800), eng::ResolutionPolicy::ShowAll);
 
     // Shipped files come first; written copies are found last.
     auto& files = director.getFileUtils();

@@ -1,5 +1,6 @@
 #include "game/app/CommandLine.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace game {
@@ -22,6 +23,40 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             line.headless = true;
         } else if (arg == "--gallery") {
             line.gallery = true;
+        } else if (arg == "--replay") {
+            if (!value(line.replay)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--fullscreen") {
+            line.fullscreen = true;
+        } else if (arg == "--window") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            int w = 0;
+            int h = 0;
+            char tail = 0;
+            if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 200 || h < 120 || w > 10000 ||
+                h > 10000) {
+                error = "--window needs a size such as 1600x900, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            line.windowWidth = w;
+            line.windowHeight = h;
+        } else if (arg == "--verbose") {
+            line.verbose = true;
+        } else if (arg == "--seed") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            char* end = nullptr;
+            const long long seed = std::strtoll(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || seed < 0 || seed > 0xffffffffLL) {
+                error = "--seed needs a whole number from 0 to 4294967295, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            line.seeded = true;
+            line.seed = seed;
         } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg == "--data-dir") {
@@ -89,6 +124,13 @@ std::string CommandLine::usage()
            "  --gallery           show every widget kind and the unit animations instead of the game\n"
            "  --autoplay N        a scripted player plays N levels from the city through touches,\n"
            "                      prints one line per battle and ends the game\n"
+           "  --window WxH        open the window at that size (the picture keeps its shape)\n"
+           "  --fullscreen        start fullscreen (F11 switches while playing)\n"
+           "  --replay FILE       play a saved battle again and print its result line; without\n"
+           "                      --data-dir it runs on a scratch save, so the player's is untouched\n"
+           "  --seed N            the random draws follow N and the game time instead of the clock,\n"
+           "                      so two runs with the same N play alike\n"
+           "  --verbose           every log line on the console too (it is always in the log file)\n"
            "  --report FILE       with --autoplay: write one CSV row per battle (the balance report);\n"
            "                      N then counts levels: a lost level is played once more, and a\n"
            "                      second loss there ends the run\n"

@@ -16,8 +16,15 @@ struct CommandLine {
     double seconds = 0;     // game seconds to run; 0: until the game ends
     std::string screenshot; // PNG of the last frame
     int autoplay = 0;       // battles the scripted player plays; 0: none
-    std::string report;     // CSV file of the scripted player's battles; empty: none
-    bool idle = false;      // the scripted player fills the loadout and then places nothing
+    bool verbose = false;   // every log line on the console, not only warnings
+    bool seeded = false;    // --seed given: the draws follow the seed instead of the clock
+    long long seed = 0;
+    std::string replay;  // a saved battle to play again
+    int windowWidth = 0; // --window WxH; 0: the game's own 1280x800
+    int windowHeight = 0;
+    bool fullscreen = false;
+    std::string report; // CSV file of the scripted player's battles; empty: none
+    bool idle = false;  // the scripted player fills the loadout and then places nothing
     // check the assets and exit
     bool checkContent = false;
 

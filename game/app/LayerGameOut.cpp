@@ -1,5 +1,6 @@
 #include "game/app/LayerGameOut.h"
 
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -19,6 +20,11 @@ bool LayerGameOut::init()
     if (!Layer::init()) {
         return false;
     }
+    // A second Back closes the dialog, as its cancel button does.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+        MusicManger::getinstance()->playMusic(1, "music/UI_Click_Up.mp3");
+        quxiao_button_listen();
+    });
     // A modal dialog: nothing beneath it takes touches while it is open.
     if (auto mask = LayerZheZhao::create()) {
         mask->setName("z_zhao");

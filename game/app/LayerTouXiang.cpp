@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/base/Utf8.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/ActionPlayer.h"
@@ -53,6 +54,11 @@ bool LayerTouXiang::init()
     get_msg();
     get_date_from_main();
     init_music_state();
+    // Back closes the profile, as its close button does.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+        MusicManger::getinstance()->playMusic(1, "music/UI_Click_Up.mp3");
+        close_ui();
+    });
     return true;
 }
 

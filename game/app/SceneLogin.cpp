@@ -2,6 +2,7 @@
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
@@ -45,16 +46,12 @@ bool SceneLogin::init()
     }
     addChild(root_layer);
 
-    auto keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](eng::KeyCode key) {
-        // Every release adds a dialog, even over one already shown.
-        if (key == eng::KeyCode::Back) {
-            if (auto dialog = LayerGameOut::create()) {
-                addChild(dialog);
-            }
+    // Back asks to quit when nothing is open above; the open dialog's own Back closes it again.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+        if (auto dialog = LayerGameOut::create()) {
+            addChild(dialog);
         }
-    };
-    eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    });
     return true;
 }
 

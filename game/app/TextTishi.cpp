@@ -7,6 +7,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/data/ReadStaticJson.h"
 
+namespace {
+constexpr eng::Color4B kPlate{24, 16, 10, 200};
+} // namespace
+
 eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int size, eng::Color3B colour)
 {
     auto label = eng::Label::createWithTTF(text, "ui/fonts/msyh.ttf", static_cast<float>(size), eng::Size(),
@@ -16,6 +20,9 @@ eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int 
     }
     label->setAnchorPoint({0.5f, 0.0f});
     label->setColor(colour);
+    // On a dark plate, so that it reads over any panel or battlefield.
+    label->enableOutline({20, 12, 6, 255}, 2);
+    label->setBackdrop(kPlate, static_cast<float>(size) * 0.3f);
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     label->setPosition(visible.width * 0.5f, visible.height * 0.5f);
     if (!icon_path.empty()) {
@@ -24,6 +31,7 @@ eng::RefPtr<eng::Label> TextTishi::createTextTishi(const std::string& text, int 
             icon->setAnchorPoint({1.0f, 0.0f});
             icon->setPosition(0, 8);
             label->addChild(icon);
+            label->setBackdrop(kPlate, static_cast<float>(size) * 0.3f, icon->getContentSize().width * 0.5f);
         }
     }
     return label;
@@ -41,9 +49,16 @@ void TextTishi::show(eng::Node* parent, int n)
     if (!parent) {
         return;
     }
-    ReadStaticJson texts("txt.json");
+    show_text(parent, ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n));
+}
+
+void TextTishi::show_text(eng::Node* parent, const std::string& text)
+{
+    if (!parent) {
+        return;
+    }
     TextTishi hint;
-    auto label = hint.createTextTishi(texts.select_x_from_Json("txt", 1, 1, "Txt", n), 50, eng::Color3B{240, 42, 16});
+    auto label = hint.createTextTishi(text, 50, eng::Color3B{240, 42, 16});
     if (!label) {
         return;
     }

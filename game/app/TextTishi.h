@@ -18,6 +18,8 @@ public:
     // Shows text n of "txt.json" in the common style over parent: size 50, red,
     // rising 80 points at the design height in 2 seconds.
     static void show(eng::Node* parent, int n);
+    // The same for a text made by the caller.
+    static void show_text(eng::Node* parent, const std::string& text);
 
     std::string icon_path;
 };

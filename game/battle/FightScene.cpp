@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/MoveTo.h"
@@ -15,8 +16,13 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/TextTishi.h"
+#include "game/battle/BattleHud.h"
 #include "game/battle/BattleJson.h"
+#include "game/battle/BattleSpeed.h"
 #include "game/battle/LayerLose.h"
+#include "game/battle/ReplayRecorder.h"
+#include "game/battle/ResultButtons.h"
+#include "game/battle/WallCollapse.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
@@ -37,6 +43,9 @@ int FightScene::hero_in_player_sold_vector_i = 0;
 int FightScene::guanka_queue_i = 0;
 
 namespace {
+
+// How far a health bar floats above the top of its unit's pictures.
+constexpr float kBarAboveHead = 6;
 
 // Width of the battlefield when its lane map cannot be loaded.
 constexpr float kFallbackMapWidth = 3200;
@@ -71,6 +80,10 @@ FightScene::~FightScene()
     // Joins the writer after its last write, so no gold change is lost.
     gold_writer.reset();
     if (eng::Director::hasInstance()) {
+        if (clocks_running) {
+            BattleSpeed::apply(1);
+        }
+        ReplayRecorder::abandon(*this);
         eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     }
 }
@@ -82,6 +95,14 @@ bool FightScene::init()
     }
     eng::log("in init");
     gold_writer = std::make_unique<GoldWriter>(db_path());
+    // Before the loadout exists, so that the loadout's own Back comes first while it is open.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+        if (is_win_lose) {
+            leave_to_city();
+        } else if (clocks_running && level_number() != 1 && !eng::Director::getInstance().isPaused()) {
+            pause_game(nullptr, eng::Widget::TouchEventType::Ended);
+        }
+    });
     readGuankaJson();
     get_data_from_FightPeiZhiLayer();
     createUI();
@@ -302,6 +323,9 @@ void FightScene::createUI()
         }
         fight_ui->setTouchEnabled(false);
         ui1_layer->addChild(fight_ui);
+        if (auto battle_hud = BattleHud::create(this)) {
+            ui1_layer->addChild(battle_hud, 5);
+        }
     } else {
         eng::log("FightScene: ui/FightMain.json cannot be loaded; the battle runs without its HUD");
     }
@@ -418,7 +442,14 @@ eng::RefPtr<eng::Layer> FightScene::create_hp_jdt(int kind)
         }
         const eng::Vec2 p = the_armature->getPosition();
         const float dx = kind == 1 ? s.width / 2 : -s.width / 2;
-        const float dy = kind == 2 ? s.height / 2 - 100 : s.height / 2 + 20;
+        float dy = kind == 2 ? s.height / 2 - 100 : s.height / 2 + 20;
+        // Just above the head that is drawn, whatever room the armature's box leaves above it.
+        if (const eng::Rect drawn = the_armature->getPictureBounds(); drawn.size.height > 0) {
+            const eng::AffineTransform to_parent = the_armature->getNodeToParentTransform();
+            const float top = std::max(to_parent.apply({drawn.minX(), drawn.maxY()}).y,
+                                       to_parent.apply({drawn.maxX(), drawn.maxY()}).y);
+            dy = top + kBarAboveHead - p.y;
+        }
         layer->setPosition(p.x + dx, p.y + dy);
     }
     layer->setVisible(true);
@@ -477,10 +508,15 @@ void FightScene::start_clocks()
     schedule([this](float dt) { zn_enemy_jishiqi(dt); }, 0.1f, "zn_enemy_jishiqi");
     schedule([this](float dt) { FightTishi_jishiqi(dt); }, 10.0f, "FightTishi_jishiqi");
     schedule([this](float dt) { bdSkill_jishiqi(dt); }, 0.1f, "bdSkill_jishiqi");
+    BattleSpeed::apply(BattleSpeed::stored());
+    ReplayRecorder::begin(*this);
 }
 
 void FightScene::stop_clocks()
 {
+    if (clocks_running) {
+        BattleSpeed::apply(1);
+    }
     clocks_running = false;
     unscheduleUpdate();
     unscheduleAllCallbacks();
@@ -596,7 +632,8 @@ void FightScene::liangcao_jishiqi(float)
             next += static_cast<int>(unit.get_act_jiange());
             TextTishi hint;
             hint.icon_path = "ui/img_TiLi.png";
-            if (auto label = hint.createTextTishi("+" + std::to_string(produced), 30, {11, 84, 18})) {
+            // A light green on the hint's dark plate: readable over the field.
+            if (auto label = hint.createTextTishi("+" + std::to_string(produced), 30, {140, 235, 100})) {
                 label->setPosition(p.x - 62, p.y + 20);
                 maplayer_1->addChild(label, z + 1);
                 hint.tishi_move(label.get(), {p.x, p.y + 80}, 3.0f);
@@ -635,6 +672,7 @@ void FightScene::over_over()
         return; // the battle ends once
     }
     is_win_lose = true;
+    ReplayRecorder::end(*this);
     close_guide();
     stop_clocks();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
@@ -643,8 +681,20 @@ void FightScene::over_over()
             widget->setVisible(false);
         }
     }
+    // A decided battle has no more hints to give, and no speed or mini-map to work.
+    for (const char* name : {"Label_fight_tishi", "img_tishi_bg"}) {
+        if (auto* widget = hud<eng::Widget>(name)) {
+            widget->stopAllActions();
+            widget->setVisible(false);
+        }
+    }
+    if (auto* battle_hud = ui1_layer ? dynamic_cast<BattleHud*>(ui1_layer->getChildByName("battle_hud")) : nullptr) {
+        battle_hud->battle_decided();
+    }
+    WallCollapse::play(*this, is_lose == 1 ? 0 : 1);
     // The settlement adds rewards to the gold column: every gold write of the battle lands first.
     drain_gold_writes();
+    eng::Layer* result = nullptr;
     if (is_lose == 0) {
         // Frontier and rewards land together: a stop half-way leaves the old progress.
         SqliteTransaction settlement(db_path());
@@ -659,6 +709,7 @@ void FightScene::over_over()
         if (auto win = WinLoseLayer::create()) {
             addChild(win, 8);
             send_data_to_WinLoseLayer();
+            result = win.get();
             const int s = win->get_status();
             if (!settlement.commit() && (s == 5 || s == 6 || s == 8)) {
                 win->tishi(18); // the screen said it was kept; it was not
@@ -667,6 +718,13 @@ void FightScene::over_over()
     } else if (is_lose == 1) {
         if (auto lose = LayerLose::create()) {
             addChild(lose, 8);
+            result = lose.get();
+        }
+    }
+    if (result) {
+        eng::Node* layout = result->getChildByName(is_lose == 0 ? "Panel_win" : "Panel_lose");
+        if (auto buttons = ResultButtons::create(this, layout, is_lose == 0)) {
+            result->addChild(buttons, 10);
         }
     }
 }
@@ -697,12 +755,18 @@ void FightScene::send_data_to_WinLoseLayer()
 
 void FightScene::leave_to_city()
 {
+    leave_for([] { eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(1)); });
+}
+
+void FightScene::leave_for(const std::function<void()>& go)
+{
     if (leaving) {
         return; // one way out, however many touches end
     }
     leaving = true;
+    ReplayRecorder::abandon(*this);
     stop_clocks();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     drain_gold_writes();
-    eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(1));
+    go();
 }

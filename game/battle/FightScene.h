@@ -19,6 +19,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +132,8 @@ public:
     void send_data_to_WinLoseLayer();
     // Leaves the battle for the city (the touch after the result, the pause dialog).
     void leave_to_city();
+    // Leaves the battle for what go() runs once the battle has let go (the result layer's Retry and Next).
+    void leave_for(const std::function<void()>& go);
 
     // --- enemy commander
     // Reads the commander's settings and builds its unit pool for this level.

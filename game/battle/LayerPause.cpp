@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -70,6 +71,9 @@ bool LayerPause::init()
         }
     }
     addChild(layout);
+    // Back goes on with the battle, as the continue button does.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { listen_continue_button(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
+#include "game/battle/Sold.h"
+#include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
@@ -180,12 +182,36 @@ void WinLoseLayer::createWinLayer(int show_units)
                 digits->setPosition({width + static_cast<float>(gap), 0});
                 item->addChild(digits);
             }
+            // The reward's name over its number, so the player knows what was won.
+            auto name = eng::Text::create(reward_name(reward), "ui/fonts/msyh.ttf", 16);
+            name->setName("reward_name");
+            name->setTextColor({74, 46, 28, 255});
+            name->setAnchorPoint({0, 0});
+            name->setPosition({width + static_cast<float>(gap), 34});
+            item->addChild(name);
             item->setContentSize({width + static_cast<float>(gap) + 60, 60});
             list->pushBackCustomItem(item);
         }
     }
     addChild(root);
     eng::ActionPlayer::play("winLayer.json", "move0");
+}
+
+std::string WinLoseLayer::reward_name(const Bounce::Reward& reward)
+{
+    constexpr int kFirstResourceName = 273; // gold, gems, stamina, stone
+    if (reward.type >= 0 && reward.type <= 3) {
+        return GameText::get(kFirstResourceName + reward.type);
+    }
+    if (reward.type == 4) {
+        return ReadStaticJson("item/item_" + std::to_string(reward.id) + ".json").select_x_from_Json("name", 1);
+    }
+    if (reward.type == 5) {
+        auto unit = Sold::create(0, 1);
+        unit->create_sold(reward.id);
+        return unit->get_name();
+    }
+    return "";
 }
 
 void WinLoseLayer::tishi(int text)

@@ -19,6 +19,8 @@ public:
     int over(int zhangjie, int guanka);
     void createWinLayer(int show_units);
     void tishi(int text);
+    // What a reward is called: the resource's name, the item's or the unit's.
+    [[nodiscard]] static std::string reward_name(const Bounce::Reward& reward);
 
     [[nodiscard]] int get_fight_time() const { return fight_time; }
     void set_fight_time(int v) { fight_time = v; }

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -72,6 +73,9 @@ bool LayerBuyRmb::init()
     }
     addChild(layout_root);
     send_msg_toserver(0);
+    // Back closes the shop, as its close button does.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/LayoutReader.h"
@@ -43,6 +44,9 @@ bool LayerBuyWithRmb::init()
     get_data_from();
     get_msg();
     send_msg_toServer();
+    // Back closes the shop, as its cancel button does.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/ScaleTo.h"
@@ -92,6 +93,14 @@ bool LayerJunDui::init()
     }
     set_xuanbing_ccarmature_pianyi_vec2();
     get_data_from_MainCityScreen();
+    // Back closes the purchase panel when it is open, else the army screen, as their close buttons do.
+    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+        if (buy_panel && buy_panel->isVisible()) {
+            buy_close_listener(nullptr, eng::Widget::TouchEventType::Ended);
+        } else {
+            close_listener(nullptr, eng::Widget::TouchEventType::Ended);
+        }
+    });
     return true;
 }
 

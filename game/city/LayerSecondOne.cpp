@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -84,6 +85,9 @@ bool LayerSecondOne::init()
     addChild(layout_root);
     set_currency(0);
     set_days(1);
+    // Back cancels the contract, as its cancel button does.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { cancel_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -60,6 +61,9 @@ bool LayerYinXionTa::init()
         return false;
     }
     get_data_from();
+    // Back closes the hero tower, as its close button does; a contract dialog over it closes first.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 
 #include <climits>
 #include <cstdint>
@@ -147,10 +148,46 @@ eng::ValueVector MySelfFunction::string_to_valueVector(const std::string& text)
     return values;
 }
 
+namespace {
+bool pinned = false;
+long long pinned_seed = 0;
+std::function<long long(long long)>& draw_hook()
+{
+    static std::function<long long(long long)> hook;
+    return hook;
+}
+} // namespace
+
+void MySelfFunction::set_draw_hook(std::function<long long(long long seed)> hook)
+{
+    draw_hook() = std::move(hook);
+}
+
+void MySelfFunction::pin_draws(long long seed)
+{
+    pinned = true;
+    pinned_seed = seed;
+}
+
+void MySelfFunction::unpin_draws()
+{
+    pinned = false;
+}
+
+bool MySelfFunction::draws_pinned()
+{
+    return pinned;
+}
+
 int MySelfFunction::get_random_num(int mode, int low, int high, const std::vector<int>& items, int pick_mode,
                                    const std::vector<int>& weights)
 {
-    Rand48 generator(static_cast<std::uint32_t>(eng::Clock::now()));
+    long long seconds =
+        pinned ? pinned_seed + static_cast<long long>(eng::Director::getInstance().totalTime()) : eng::Clock::now();
+    if (draw_hook()) {
+        seconds = draw_hook()(seconds);
+    }
+    Rand48 generator(static_cast<std::uint32_t>(seconds));
     const std::int64_t r = generator.next();
 
     if (mode == 0) {

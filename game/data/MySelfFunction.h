@@ -2,6 +2,7 @@
 
 #include "engine/base/Value.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,4 +35,12 @@ public:
     // (pick_mode 0) or by weights (pick_mode 1).
     int get_random_num(int mode, int low, int high, const std::vector<int>& items, int pick_mode,
                        const std::vector<int>& weights);
+
+    // Pins the draws: seeded from seed + the whole seconds of game time instead of the wall clock,
+    // so runs with the same seed draw alike (--seed). unpin_draws goes back to the clock.
+    static void pin_draws(long long seed);
+    static void unpin_draws();
+    [[nodiscard]] static bool draws_pinned();
+    // Sees the seed of every draw and may replace it (a replay records its draws and plays them back).
+    static void set_draw_hook(std::function<long long(long long seed)> hook);
 };

@@ -1,6 +1,7 @@
 #include "game/net/LayerLoginAgain.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
@@ -43,6 +44,9 @@ bool LayerLoginAgain::init()
         addChild(mask);
     }
     addChild(layout);
+    // The dialog's one way on is its button; Back takes it too.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { ok_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

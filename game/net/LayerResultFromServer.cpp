@@ -1,6 +1,7 @@
 #include "game/net/LayerResultFromServer.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
@@ -69,6 +70,8 @@ bool LayerResultFromServer::init()
     circle->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
     circle->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.0f, kCircleDegreesPerSecond)));
     the_layer_Listener(this);
+    // While a request waits for its answer, Back does nothing beneath the overlay.
+    eng::Director::getInstance().getBackHandlers().add(this, [] {});
     addChild(circle);
     schedule([this](float dt) { load_circle_sprite_can_see_jishiqi(dt); }, kTimerInterval, kTimerKey);
     return true;

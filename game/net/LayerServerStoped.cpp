@@ -1,6 +1,7 @@
 #include "game/net/LayerServerStoped.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
@@ -54,6 +55,8 @@ bool LayerServerStoped::init()
         addChild(mask);
     }
     addChild(layout);
+    // The player chooses with the buttons; Back is held here so that nothing beneath acts.
+    eng::Director::getInstance().getBackHandlers().add(this, [] {});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
@@ -71,6 +72,9 @@ bool FightPeiZhiLayer::init()
     }
     get_data_from_xuanguan();
     get_data_from_BuyTouFW();
+    // Back leaves the loadout for the campaign map, as its back button does.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { go_main_city(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -65,6 +66,8 @@ bool LayerBuyTouFW::init()
         return false;
     }
     get_data_from_peizhiLayer();
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

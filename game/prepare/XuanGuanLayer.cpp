@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/RepeatForever.h"
@@ -16,6 +17,7 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/prepare/LockedLevelHint.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
 
@@ -94,6 +96,8 @@ bool XuanGuanLayer::init()
         return false;
     }
     createLayer();
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_xuanguan(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -158,6 +162,9 @@ void XuanGuanLayer::createLayer()
         show_page(page_view->getCurrentPageIndex(), -1);
     }
     addChild(content_layer);
+    if (auto locked = LockedLevelHint::create(this)) {
+        content_layer->addChild(locked, 100);
+    }
     eng::log("in onEnterTransitionDidFinish");
     if (auto guide = LayerFlowMe::start_for_screen(Teach::kLevelSelection)) {
         addChild(guide);
@@ -362,5 +369,7 @@ void XuanGuanLayer::close_xuanguan(eng::Ref*, eng::Widget::TouchEventType type)
         }
     }
     eng::RefPtr<XuanGuanLayer> self(this);
+    // The emptied layer stays attached: it no longer answers Back.
+    eng::Director::getInstance().getBackHandlers().remove(this);
     removeAllChildren();
 }

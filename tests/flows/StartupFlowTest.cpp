@@ -144,19 +144,23 @@ TEST_F(StartupFlow, TheBarShowsTheTruncatedShareOfCompletedLoads)
     EXPECT_EQ(SceneLogin::armature_files()[1], "action/sold110.ExportJson");
 }
 
-TEST_F(StartupFlow, BackKeyStacksExitDialogsOnTheLoadingScene)
+TEST_F(StartupFlow, BackOpensTheExitDialogOnceAndASecondBackClosesIt)
 {
     ASSERT_TRUE(launch(app_));
     stepFrames(1);
-    pressBack();
-    pressBack();
-    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
-    ASSERT_NE(scene, nullptr);
-    int dialogs = 0;
-    for (const auto& child : scene->getChildren().front()->getChildren()) {
-        dialogs += dynamic_cast<LayerGameOut*>(child.get()) ? 1 : 0;
+    auto dialogs = [] {
+        int n = 0;
+        eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+        for (const auto& child : scene->getChildren().front()->getChildren()) {
+            n += dynamic_cast<LayerGameOut*>(child.get()) ? 1 : 0;
+        }
+        return n;
+    };
+    const int expected[] = {1, 0, 1};
+    for (int n : expected) {
+        pressBack();
+        EXPECT_EQ(dialogs(), n);
     }
-    EXPECT_EQ(dialogs, 2);
 }
 
 TEST_F(StartupFlow, MusicSwitchOffPlaysNoBackgroundMusicButButtonsStillClick)

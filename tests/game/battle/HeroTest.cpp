@@ -2,6 +2,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/battle/BattleHud.h"
 #include "game/battle/FightScene.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -291,7 +292,13 @@ TEST_F(HeroInBattle, TheSkillClockRunsOverTheSkillButtonUntilTheSkillIsReady)
     stepSeconds(5); // half of the skill's 10 s
     EXPECT_NEAR(percentOf(clock), 50, 2);
     EXPECT_FALSE(scene->get_hero_skill_enabled());
+    // The HUD counts the seconds left over the button, and nothing once the skill is ready.
+    auto* hud = dynamic_cast<BattleHud*>(scene->get_ui1_layer()->getChildByName("battle_hud"));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->get_skill_line(), "5");
     ASSERT_TRUE(stepUntil([scene, &name] { return scene->getChildByName(name) == nullptr; }, 6));
+    stepFrames(1);
+    EXPECT_EQ(hud->get_skill_line(), "");
     EXPECT_NEAR(scene->get_fight_time(), 10, 0.3);
     EXPECT_EQ(skill.get_hero_skill_state(), 2);
     EXPECT_TRUE(scene->get_hero_skill_enabled());

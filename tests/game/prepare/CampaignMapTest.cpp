@@ -3,6 +3,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/MainCityScreen.h"
 #include "game/battle/FightScene.h"
+#include "game/prepare/LockedLevelHint.h"
 #include "game/prepare/XuanGuanLayer.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -122,6 +123,43 @@ TEST_F(CampaignMap, TheCitysBattleButtonOpensTheMap)
     EXPECT_EQ(findNode("xuan_guan_ui"), nullptr);
     ASSERT_TRUE(tapNode("btn_chuzheng"));
     EXPECT_NE(findNode("xuan_guan_ui"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class LockedLevels : public battle_testing::BattleTest {};
+
+TEST_F(LockedLevels, ATapOnALockedLevelSaysWhatToWinFirst)
+{
+    sql("update user set zhangjie=1, guanka=3");
+    runScene(MainCityScreen::createSceneMain(1));
+    auto* map = dynamic_cast<XuanGuanLayer*>(findNode("xuan_guan_ui")->getParent());
+    ASSERT_NE(map, nullptr);
+    auto hint_shown = [&map]() -> std::string {
+        for (const auto& child : map->getChildren()) {
+            if (auto* label = dynamic_cast<eng::Label*>(child.get())) {
+                return label->getString();
+            }
+        }
+        return "";
+    };
+    ASSERT_TRUE(tapNode("btn_3")); // open: the battle begins, no hint
+    EXPECT_NE(dynamic_cast<FightScene*>(director().getRunningScene()->getChildren().front().get()), nullptr);
+
+    runScene(MainCityScreen::createSceneMain(1));
+    map = dynamic_cast<XuanGuanLayer*>(findNode("xuan_guan_ui")->getParent());
+    ASSERT_TRUE(tapNode("btn_5"));
+    EXPECT_EQ(hint_shown(), "Win level 1-3 first to open this level.");
+    EXPECT_NE(findNode("xuan_guan_ui"), nullptr); // still on the map
+
+    // The tables of the hint itself: the frontier's level, or the chapter before a locked chapter.
+    EXPECT_EQ(LockedLevelHint::hint_for(1, 3, 3), "");
+    EXPECT_EQ(LockedLevelHint::hint_for(1, 9, 3), "Win level 1-3 first to open this level.");
+    EXPECT_EQ(LockedLevelHint::hint_for(2, 1, 14), "Finish chapter 1 first to open this chapter.");
+    EXPECT_EQ(LockedLevelHint::hint_for(4, 2, 17), "Finish chapter 3 first to open this chapter.");
+    EXPECT_EQ(LockedLevelHint::hint_for(2, 5, 17), "Win level 2-3 first to open this level.");
 }
 
 } // namespace

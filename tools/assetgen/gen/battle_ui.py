@@ -342,11 +342,14 @@ def card_picture(p, size, team, face_right, key, zoom=1.25, backdrop=None, cost_
     inner = [ellipse(size / 2, size * 0.84, size * 0.34, size * 0.08, "#000000", sw=0, opacity=0.25)]
     if backdrop:
         inner.append(backdrop)
-    inner.append(fit_figure(p, 6, 8, size - 12, size - 8, face_right, key, zoom=zoom, lift=size * 0.06))
-    if cost_band:  # where the battle writes the card's cost
-        inner.append(rect(0, size - 26, size, 26, pic.lin([(0, "#000000", 0), (0.45, "#000000", 0.55), (1, "#000000",
-            0.7)]),
-                          sw=0))
+    if cost_band:
+        # The unit stands whole above its own band, where the battle writes the card's cost.
+        band = 24
+        inner.append(fit_figure(p, 8, 7, size - 16, size - 7 - band - 2, face_right, key, zoom=1.0))
+        inner.append(rect(0, size - band, size, band, "#1c130c", sw=0, opacity=0.85))
+        inner.append(line(0, size - band, size, size - band, stroke=GOLD_DARK, sw=1.5))
+    else:
+        inner.append(fit_figure(p, 6, 8, size - 12, size - 8, face_right, key, zoom=zoom, lift=size * 0.06))
     pic.add(group(inner, clip_path=clip))
     pic.add(rect(5, 5, size - 10, size - 11, "none", stroke=GOLD, sw=2.5, r=9))
     pic.add(rect(2, 2, size - 4, size - 5, "none", stroke=INK, sw=3, r=12))
@@ -824,7 +827,7 @@ def hud_pictures(ctx):
     round_button(ctx, "ui/fight/btn_run", 72, home_mark, disabled=True)
     # over the hero's skill while it cannot be used, and the hero's mark while it fights
     cover = Pic(84, 84)
-    cover.add(rect(2, 2, 80, 79, "#0a0604", sw=0, r=14, opacity=0.6), lock(42, 46, 1.15))
+    cover.add(rect(2, 2, 80, 79, "#0a0604", sw=0, r=14, opacity=0.6))  # the HUD counts the seconds over it
     render(ctx, "ui/fight/skill_cover.png", cover)
     mark = Pic(HERO_CARD, HERO_CARD)
     mark.add(rect(2, 2, HERO_CARD - 4, HERO_CARD - 5, "#0a0604", sw=0, r=12, opacity=0.45))

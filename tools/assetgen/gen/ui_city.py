@@ -1863,11 +1863,13 @@ def city(ctx):
     def at(y, svg):
         things.append((y, len(things), svg))
 
+    # The back towers' roofs end below the resource bar (its bottom is at y 70); only the corner
+    # tower left of the bar flies a flag.
     for cx in (140, 420, 860, 1160):
-        at(192, round_tower(cx, 194, 26, 112, look, roof_height=56, flag=BLUE if cx in (420, 860) else None))
+        at(192, round_tower(cx, 194, 26, 128, look, roof_height=40, flag=BLUE if cx == 140 else None))
     at(330, place(castle(look, rng), 640, 332, 0.66))
     at(300, mine(222, 296))
-    at(700, round_tower(1196, 706, 24, 620, look, roof_height=52))
+    at(700, round_tower(1196, 706, 24, 660, look, roof_height=52))  # its roof clear of the "To Battle" label
     at(300, round_tower(1170, 306, 24, 222, look, roof_height=52))
     # houses: (x, ground, width, height, roof, gable, timber)
     houses = [
