@@ -19,6 +19,7 @@
 #include "tests/game/net/NetTestPeers.h"
 #include "tests/support/HeadlessTest.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -214,7 +215,8 @@ TEST_F(StartupFlow, ConfirmingTheCityExitDialogTellsTheServerAndEndsTheGame)
     auto received = server.receive(2000);
     ASSERT_TRUE(received);
     EXPECT_EQ(received->rfind("99", 0), 0u) << *received;
-    EXPECT_EQ(received->find("99", 2), std::string::npos) << "one leave message only: " << *received;
+    // One leave message has five commas; its time stamp may hold "99" itself.
+    EXPECT_EQ(std::count(received->begin(), received->end(), ','), 5) << "one leave message only: " << *received;
     CSManger::getIstance()->closeSocket();
 }
 
