@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// Opens the server connection without holding up the frame loop: the connect
+// attempts run on a worker thread, then the receive thread is started and the
+// answer handed back on the main thread. While a connect is under way the main
+// thread leaves the connection manager alone; callers that ask meanwhile are
+// answered by the same attempt.
+class ServerConnector {
+public:
+    using Done = std::function<void(bool connected)>;
+    // The hint of every online screen that finds no server.
+    static constexpr int kOfflineText = 160;
+
+    // Main thread. `done` runs on the main thread unless `owner` has left the
+    // scene by then. A connection whose reader ended (the server went away) is
+    // opened again.
+    static void connect(eng::Node* owner, Done done);
+    // Whether a connection is open and read right now.
+    static bool is_online();
+    // Waits for a connect under way (the end of a run, tests).
+    static void wait();
+
+private:
+    struct Waiter {
+        eng::RefPtr<eng::Node> owner;
+        Done done;
+    };
+    static void finish(bool connected);
+
+    static std::thread worker;
+    static std::vector<Waiter> waiters;
+    static bool connecting;
+    // Set by the worker when its attempt is over, so that an answer lost with
+    // its frame loop (a Director replaced meanwhile) does not block later ones.
+    static std::atomic<bool> attempt_over;
+    static const void* attempt_loop; // the main-thread queue the attempt answers on
+};
