@@ -126,6 +126,13 @@ const Shipped kShipped[] = {
     {"ui/gameout.json", Kind::Layout},
     {"ui/loginagain.json", Kind::Layout},
     {"ui/serverStop.json", Kind::Layout},
+    // online screens and the version check
+    {"ui/UpdateVer.json", Kind::Layout},
+    {"ui/registered.json", Kind::Layout},
+    {"ui/Liaot_1.json", Kind::Layout},
+    {"ui/PaiHang_1.json", Kind::Layout},
+    {"version.json", Kind::Data},
+    {"data/nicai.json", Kind::Data},
 };
 
 constexpr int kLevelsPerChapter = 14;
