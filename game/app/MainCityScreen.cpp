@@ -19,6 +19,10 @@
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/XuanGuanLayer.h"
+#include "game/city/LayerLiaoTian.h"
+#include "game/city/LayerRank.h"
+#include "game/net/LayerRegistered.h"
+#include "engine/base/RefString.h"
 
 #include <sqlite3.h>
 
@@ -105,6 +109,7 @@ void MainCityScreen::create_ui()
             "btn_chuzheng", [this] { create_xuan_guan_ui(); }, true);
         wire_button("btn_buyGold", [this] { can_open_shop("rmbPreOneGolds"); });
         wire_button("btn_buyhuoli", [this] { can_open_shop("rmbPreOneHuoli"); });
+        wire_online_buttons();
     }
 
     auto keys = eng::EventListenerKeyboard::create();
@@ -223,4 +228,29 @@ bool MainCityScreen::can_open_shop(const char* price_key)
 void MainCityScreen::tishi(int n)
 {
     TextTishi::show(this, n);
+}
+
+// The online screens: chat, rankings and sign-up. Each tries the server when it opens.
+void MainCityScreen::wire_online_buttons()
+{
+    wire_button("Button_lt", [this] {
+        auto chat = LayerLiaoTian::create();
+        if (!chat) {
+            return;
+        }
+        city_layer->addChild(chat, 4);
+        const std::string id = player_sqlite ? std::to_string(player_sqlite->get_id()) : std::string("0");
+        eng::Director::getInstance().getNotificationCenter().postNotification(LayerLiaoTian::kOpenNotification,
+                                                                              eng::RefString::create(id).get());
+    });
+    wire_button("btn_rank", [this] {
+        if (auto rank = LayerRank::create()) {
+            city_layer->addChild(rank, 4);
+        }
+    });
+    wire_button("btn_signup", [this] {
+        if (auto dialog = LayerRegistered::create()) {
+            city_layer->addChild(dialog, 4);
+        }
+    });
 }

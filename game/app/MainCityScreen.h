@@ -21,6 +21,7 @@ public:
     void tishi(int n);
     // Opens the level selection above the city.
     void create_xuan_guan_ui();
+    void wire_online_buttons();
 
     // The gold and stamina shops open only while one purchase step costs less
     // than the player's premium currency; otherwise hint 17 is shown.
