@@ -541,6 +541,7 @@ void GameServer::handle(Client& client, const Request& request)
     case 22: onPicture(client, request); break;
     case 23: onRandomNames(client, request); break;
     case 99: onLeave(client, request); break;
+    case kProgressRequest: onProgress(client, request); break;
     default: error("client " + client.peer + " sent unknown request type " + std::to_string(request.type)); break;
     }
 }
@@ -858,6 +859,24 @@ void GameServer::onLeave(Client& client, const Request&)
 {
     info("client " + client.peer + " is leaving the game");
     client.closeWhenFlushed = true;
+}
+
+
+// The game reports each won level (p1 chapter, p2 level); no answer is sent.
+void GameServer::onProgress(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    if (r.p1 < 1 || r.p1 > kMaxChapter || r.p2 < 1 || r.p2 > kLevelsPerChapter) {
+        error("client " + client.peer + " reported an impossible level " + std::to_string(r.p1) + "-" +
+              std::to_string(r.p2));
+        return;
+    }
+    if (!db_.raiseProgress(*player, r.p1, r.p2)) {
+        error("cannot store the progress of player " + std::to_string(*player));
+    }
 }
 
 } // namespace lbserver

@@ -34,6 +34,9 @@ public:
     static constexpr int kMaxContractDays = 30;
     static constexpr int kMaxHeroIndex = 99;
     static constexpr int kMaxPicture = 9999;
+    static constexpr int kProgressRequest = 24;
+    static constexpr int kMaxChapter = 99;
+    static constexpr int kLevelsPerChapter = 14;
 
     GameServer(ServerOptions options, ServerRules rules, LogSink log = {});
     ~GameServer();
@@ -104,6 +107,7 @@ private:
     void onPicture(Client& client, const Request& request);
     void onRandomNames(Client& client, const Request& request);
     void onLeave(Client& client, const Request& request);
+    void onProgress(Client& client, const Request& request);
 
     std::string chatPush(int num, const ChatRow& row);
     std::string malform(const std::string& text, bool chatPush) const;
