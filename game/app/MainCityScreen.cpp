@@ -22,6 +22,7 @@
 #include "game/city/LayerLiaoTian.h"
 #include "game/city/LayerRank.h"
 #include "game/net/LayerRegistered.h"
+#include "game/net/ServerConnector.h"
 #include "engine/base/RefString.h"
 
 #include <sqlite3.h>
@@ -233,6 +234,9 @@ void MainCityScreen::tishi(int n)
 // The online screens: chat, rankings and sign-up. Each tries the server when it opens.
 void MainCityScreen::wire_online_buttons()
 {
+    if (ServerConnector::take_offline_notice()) {
+        tishi(ServerConnector::kOfflineText);
+    }
     wire_button("Button_lt", [this] {
         auto chat = LayerLiaoTian::create();
         if (!chat) {

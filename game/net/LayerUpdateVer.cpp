@@ -64,11 +64,9 @@ void LayerUpdateVer::send_msg_toserver()
 {
     ServerConnector::connect(this, [this](bool connected) {
         if (!connected) {
-            // Offline: said once, and the game goes on without the server.
+            // Offline: the city says so once, and the game goes on without the server.
             eng::log("version check skipped: the server cannot be reached");
-            if (getParent()) {
-                TextTishi::show(getParent(), ServerConnector::kOfflineText);
-            }
+            ServerConnector::set_offline_notice(true);
             close_layer();
             return;
         }

@@ -7,6 +7,7 @@
 std::thread ServerConnector::worker;
 std::vector<ServerConnector::Waiter> ServerConnector::waiters;
 bool ServerConnector::connecting = false;
+bool ServerConnector::offline_notice = false;
 std::atomic<bool> ServerConnector::attempt_over{false};
 const void* ServerConnector::attempt_loop = nullptr;
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Opens the server connection without holding up the frame loop: the connect
@@ -24,6 +25,9 @@ public:
     static void connect(eng::Node* owner, Done done);
     // Whether a connection is open and read right now.
     static bool is_online();
+    // The start-up's finding that the server is away, told once by the next screen.
+    static void set_offline_notice(bool pending) { offline_notice = pending; }
+    static bool take_offline_notice() { return std::exchange(offline_notice, false); }
     // Waits for a connect under way (the end of a run, tests).
     static void wait();
 
@@ -37,6 +41,7 @@ private:
     static std::thread worker;
     static std::vector<Waiter> waiters;
     static bool connecting;
+    static bool offline_notice;
     // Set by the worker when its attempt is over, so that an answer lost with
     // its frame loop (a Director replaced meanwhile) does not block later ones.
     static std::atomic<bool> attempt_over;
