@@ -243,7 +243,10 @@ void MainCityScreen::wire_online_buttons()
             return;
         }
         city_layer->addChild(chat, 4);
-        const std::string id = player_sqlite ? std::to_string(player_sqlite->get_id()) : std::string("0");
+        std::string id = LayerRegistered::stored_player_id();
+        if (id.empty()) {
+            id = player_sqlite ? std::to_string(player_sqlite->get_id()) : std::string("0");
+        }
         eng::Director::getInstance().getNotificationCenter().postNotification(LayerLiaoTian::kOpenNotification,
                                                                               eng::RefString::create(id).get());
     });

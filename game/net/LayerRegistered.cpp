@@ -179,6 +179,10 @@ void LayerRegistered::chuli_ResultFromServer(eng::Ref* payload)
         }
         eng::log("case 01");
         ReadStaticJson(kNameFile).update_x_to_Json("nicai", 1, fields[0]);
+        if (fields.size() > 1 && !fields[1].empty()) {
+            // The server's number for this player: how the chat knows the player's own messages.
+            ReadStaticJson(kNameFile).update_x_to_Json("player_id", 1, fields[1]);
+        }
         eng::log("case 02");
         send_data_to(fields[0]);
         eng::log("case 03");
@@ -236,4 +240,9 @@ void LayerRegistered::close_button_listener(eng::Ref*, eng::Widget::TouchEventTy
 std::string LayerRegistered::stored_name()
 {
     return ReadStaticJson(kNameFile).select_x_from_Json("nicai", 1);
+}
+
+std::string LayerRegistered::stored_player_id()
+{
+    return ReadStaticJson(kNameFile).select_x_from_Json("player_id", 1);
 }

@@ -46,6 +46,8 @@ public:
 
     // The stored name, "" before a sign-up.
     static std::string stored_name();
+    // The server's id for the signed-up player, "" before a sign-up.
+    static std::string stored_player_id();
 
     [[nodiscard]] const std::string& get_account() const { return account; }
     // Runs once when the dialog closes, signed up or not.

@@ -765,7 +765,8 @@ void GameServer::onRegister(Client& client, const Request& r)
         if (!row) {
             return;
         }
-        queueReply(client, header(14, r.num, 0) + fields(row->shownName()));
+        // f1, the player's id, lets the game tell its own chat messages from others'.
+        queueReply(client, header(14, r.num, 0) + fields(row->shownName(), row->id));
         bindPlayer(client, row->id);
         return;
     }
@@ -789,7 +790,7 @@ void GameServer::onRegister(Client& client, const Request& r)
         return;
     }
     info("account " + account + " registered as player " + std::to_string(row->id));
-    queueReply(client, header(14, r.num, 0) + fields(name));
+    queueReply(client, header(14, r.num, 0) + fields(name, row->id));
     bindPlayer(client, row->id);
 }
 
