@@ -36,13 +36,13 @@ void ServerConnector::connect(eng::Node* owner, Done done)
         connecting = false;
         waiters.clear();
     }
-    waiters.push_back({eng::RefPtr<eng::Node>(owner), std::move(done)});
-    if (connecting) {
+    CSManger* manager = CSManger::getIstance();
+    if (!connecting && manager->get_is_connect() && manager->is_receiving()) {
+        done(true); // at once: the owner may be still in its init, not yet on the scene
         return;
     }
-    CSManger* manager = CSManger::getIstance();
-    if (manager->get_is_connect() && manager->is_receiving()) {
-        finish(true);
+    waiters.push_back({eng::RefPtr<eng::Node>(owner), std::move(done)});
+    if (connecting) {
         return;
     }
     if (manager->get_is_connect()) {

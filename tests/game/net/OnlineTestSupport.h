@@ -3,6 +3,7 @@
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/platform/View.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -54,7 +55,6 @@ protected:
     void startServer(const std::function<void(lbserver::ServerOptions&)>& change = {})
     {
         auto options = nettest::ServerThread::testOptions(dir.path("server.db"));
-        options.gap_ms = 0;
         if (change) {
             change(options);
         }
@@ -77,6 +77,10 @@ protected:
     // A running scene with an empty layer to open screens on.
     eng::Layer* openScene()
     {
+        if (!director().getView()) {
+            director().setView(eng::View::create("online", eng::Size(1280, 800)));
+            director().getView()->setDesignResolutionSize(eng::Size(1280, 800), eng::ResolutionPolicy::ExactFit);
+        }
         scene = eng::Scene::create();
         root = eng::Layer::create();
         scene->addChild(root);
