@@ -311,24 +311,23 @@ bool AssetsManager::fetchToFile(const std::string& url, const std::string& partP
             return false;
         }
         float lastPercent = -1;
-        ProgressState progress{this, &cancel_, [&](std::uint64_t now) {
-                                   const std::uint64_t inFile = resumeFrom + now;
-                                   const float percent = total ? 100.0f * static_cast<float>(doneBefore + inFile) /
-                                                                     static_cast<float>(total)
-                                                               : 100.0f;
-                                   if (percent - lastPercent < 1.0f && inFile != asset.size) {
-                                       return;
-                                   }
-                                   lastPercent = percent;
-                                   AssetsManagerEvent event;
-                                   event.code = AssetsManagerEvent::UPDATE_PROGRESSION;
-                                   event.assetId = asset.path;
-                                   event.percentByFile = asset.size ? 100.0f * static_cast<float>(inFile) /
-                                                                          static_cast<float>(asset.size)
-                                                                    : 100.0f;
-                                   event.percent = percent;
-                                   post(event);
-                               }};
+        ProgressState progress{
+            this, &cancel_, [&](std::uint64_t now) {
+                const std::uint64_t inFile = resumeFrom + now;
+                const float percent =
+                    total ? 100.0f * static_cast<float>(doneBefore + inFile) / static_cast<float>(total) : 100.0f;
+                if (percent - lastPercent < 1.0f && inFile != asset.size) {
+                    return;
+                }
+                lastPercent = percent;
+                AssetsManagerEvent event;
+                event.code = AssetsManagerEvent::UPDATE_PROGRESSION;
+                event.assetId = asset.path;
+                event.percentByFile =
+                    asset.size ? 100.0f * static_cast<float>(inFile) / static_cast<float>(asset.size) : 100.0f;
+                event.percent = percent;
+                post(event);
+            }};
         char message[CURL_ERROR_SIZE] = {0};
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -28,8 +28,8 @@ struct AssetsManagerEvent {
         ERROR_DECOMPRESS = 10,
     };
     int code = 0;
-    std::string assetId;  // the file concerned, where there is one
-    std::string message;  // why, for the errors
+    std::string assetId;     // the file concerned, where there is one
+    std::string message;     // why, for the errors
     float percentByFile = 0; // 0..100, of the file being loaded
     float percent = 0;       // 0..100, bytes loaded of all bytes to load
     std::string version;     // the remote manifest's version, from NEW_VERSION_FOUND on

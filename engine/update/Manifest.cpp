@@ -106,7 +106,9 @@ std::optional<Manifest> Manifest::parse(const std::string& text, std::string& er
         if (!entry.isObject() || !entry["size"].isUInt64() || !entry["sha256"].isString() ||
             !isHexDigest(entry["sha256"].asString()) || entry["size"].asUInt64() > kMaxAssetBytes ||
             (!entry["compressed"].isNull() && !entry["compressed"].isBool())) {
-            error = "entry \"" + path + "\" needs a size, a sha256 of 64 lower-case hex digits and no other kind of \"compressed\" than true or false";
+            error = "entry \"" + path +
+                    "\" needs a size, a sha256 of 64 lower-case hex digits and no other kind of \"compressed\" than "
+                    "true or false";
             return std::nullopt;
         }
         manifest.assets.push_back(

@@ -3,6 +3,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefString.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
@@ -14,16 +15,15 @@
 #include "game/app/LayerGameOut.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
+#include "game/city/LayerLiaoTian.h"
+#include "game/city/LayerRank.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
-#include "game/prepare/XuanGuanLayer.h"
-#include "game/city/LayerLiaoTian.h"
-#include "game/city/LayerRank.h"
 #include "game/net/LayerRegistered.h"
 #include "game/net/ServerConnector.h"
-#include "engine/base/RefString.h"
+#include "game/prepare/XuanGuanLayer.h"
 
 #include <sqlite3.h>
 

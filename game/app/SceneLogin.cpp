@@ -2,11 +2,13 @@
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefString.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/MusicManger.h"
@@ -14,8 +16,6 @@
 #include "game/net/LayerRegistered.h"
 #include "game/net/LayerUpdateVer.h"
 #include "game/net/ServerConnector.h"
-#include "engine/base/RefString.h"
-#include "engine/ui/Text.h"
 
 int SceneLogin::loaded_files = 0;
 

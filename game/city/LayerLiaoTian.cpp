@@ -52,8 +52,9 @@ bool LayerLiaoTian::init()
     auto bind = [this](const char* name, void (LayerLiaoTian::*handler)(eng::Ref*, eng::Widget::TouchEventType)) {
         if (auto* widget = eng::Widget::seekWidgetByName(layout.get(), name)) {
             widget->setTouchEnabled(true);
-            widget->addTouchEventListener(
-                [this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) { (this->*handler)(sender, type); });
+            widget->addTouchEventListener([this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) {
+                (this->*handler)(sender, type);
+            });
         } else {
             eng::log("LayerLiaoTian: no %s", name);
         }
@@ -223,8 +224,8 @@ eng::RefPtr<eng::Widget> LayerLiaoTian::make_row(const LiaoTian& record, int ind
     name->setColor(eng::Color3B{217, 88, 8});
     auto message = eng::Label::createWithTTF(record.get_conten_s(), "ui/fonts/msyh.ttf", 20, eng::Size(520, 0));
     message->enableOutline(eng::Color4B{40, 24, 8, 255}, 2);
-    const float row_height = std::max(80.0f, name->getContentSize().height + message->getContentSize().height + a +
-                                                  c + d);
+    const float row_height =
+        std::max(80.0f, name->getContentSize().height + message->getContentSize().height + a + c + d);
     const float list_width = list_all ? list_all->getContentSize().width : 820;
 
     auto row = eng::Layout::create();
@@ -330,8 +331,8 @@ void LayerLiaoTian::change_visible(int tab)
         tab_si->loadTexture(tab == 1 ? kTabSelected : kTabNormal);
     }
     const bool show_all = tab == 0;
-    for (eng::Node* node : {static_cast<eng::Node*>(back_all), static_cast<eng::Node*>(list_all),
-                            static_cast<eng::Node*>(field_all)}) {
+    for (eng::Node* node :
+         {static_cast<eng::Node*>(back_all), static_cast<eng::Node*>(list_all), static_cast<eng::Node*>(field_all)}) {
         if (node) {
             node->setVisible(show_all);
         }

@@ -57,8 +57,8 @@ void LayerRank::send_msg_toserver(int n, const std::string& text)
             TextTishi::show(this, ServerConnector::kOfflineText);
             if (!layout) {
                 // Nothing to show without the server: the screen goes once the hint is read.
-                scheduleOnce([this](float) { close_button_lister(nullptr, eng::Widget::TouchEventType::Ended); },
-                             2.0f, "close_offline");
+                scheduleOnce([this](float) { close_button_lister(nullptr, eng::Widget::TouchEventType::Ended); }, 2.0f,
+                             "close_offline");
             }
             return;
         }
@@ -138,8 +138,8 @@ void LayerRank::show_rank_title(const std::vector<std::string>& titles)
             button->setTitleColor(eng::Color3B{92, 58, 24});
             button->setTag(static_cast<int>(i));
             button->setName("Button_rankTitle" + std::to_string(i));
-            button->setPosition(eng::Vec2(view.width / 2, inner_height - (static_cast<float>(i) + 0.5f) *
-                                                                              (button_height + gap)));
+            button->setPosition(
+                eng::Vec2(view.width / 2, inner_height - (static_cast<float>(i) + 0.5f) * (button_height + gap)));
             button->addTouchEventListener(
                 [this](eng::Ref* sender, eng::Widget::TouchEventType type) { titile_button_listener(sender, type); });
             rank_titles->addChild(button);

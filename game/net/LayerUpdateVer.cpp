@@ -127,8 +127,7 @@ void LayerUpdateVer::create_UpdateVer_layer()
     }
     if (auto* scroll = eng::findWidget<eng::ScrollView>(layout.get(), "ScrollView_content")) {
         const eng::Size inner = scroll->getInnerContainerSize();
-        auto label = eng::Label::createWithTTF(content_s, "ui/fonts/msyh.ttf", 20,
-                                               eng::Size(inner.width - 40, 0));
+        auto label = eng::Label::createWithTTF(content_s, "ui/fonts/msyh.ttf", 20, eng::Size(inner.width - 40, 0));
         label->setAnchorPoint(eng::Vec2(0, 1));
         label->setPosition(eng::Vec2(20, inner.height - 20));
         label->setColor(eng::Color3B{92, 58, 24});
@@ -138,6 +137,7 @@ void LayerUpdateVer::create_UpdateVer_layer()
     progress_label = eng::Label::createWithTTF("0", "ui/fonts/msyh.ttf", 20);
     progress_label->setPosition(eng::Vec2(500, 300));
     progress_label->setName("Label_progress");
+    progress_label->enableOutline(eng::Color4B{40, 24, 8, 255}, 2);
     progress_label->setVisible(false);
     addChild(progress_label, 2);
     addChild(layout);

@@ -1,6 +1,6 @@
+#include "engine/update/AssetsManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Director.h"
-#include "engine/update/AssetsManager.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <httplib.h>
@@ -159,7 +159,8 @@ protected:
             codes.push_back(event.code);
             events.push_back(event);
             over = over || event.code == AssetsManagerEvent::ALREADY_UP_TO_DATE ||
-                   event.code == AssetsManagerEvent::UPDATE_FINISHED || event.code == AssetsManagerEvent::UPDATE_FAILED ||
+                   event.code == AssetsManagerEvent::UPDATE_FINISHED ||
+                   event.code == AssetsManagerEvent::UPDATE_FAILED ||
                    event.code <= AssetsManagerEvent::ERROR_PARSE_MANIFEST;
         });
         manager->update();
@@ -273,13 +274,13 @@ TEST_P(AssetsManagerFaults, NothingHalfWrittenIsUsed)
     EXPECT_EQ(readFile(storage + AssetsManager::kStagingFolder + "good.txt"), good);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Downloads, AssetsManagerFaults,
-    ::testing::Values(BadDownload{"WrongHash", Fault::None, true, kError},
-                      BadDownload{"Truncated", Fault::Short, false, kError},
-                      BadDownload{"ServerGoneMidFile", Fault::GoneMidway, false, kError},
-                      BadDownload{"BadZip", Fault::None, false, AssetsManagerEvent::ERROR_DECOMPRESS}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Downloads, AssetsManagerFaults,
+                         ::testing::Values(BadDownload{"WrongHash", Fault::None, true, kError},
+                                           BadDownload{"Truncated", Fault::Short, false, kError},
+                                           BadDownload{"ServerGoneMidFile", Fault::GoneMidway, false, kError},
+                                           BadDownload{"BadZip", Fault::None, false,
+                                                       AssetsManagerEvent::ERROR_DECOMPRESS}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AssetsManagerTest, AnInterruptedUpdateResumesWhereItStoppedAndKeepsWhatWasVerified)
 {
@@ -308,8 +309,8 @@ TEST_F(AssetsManagerTest, AnInterruptedUpdateResumesWhereItStoppedAndKeepsWhatWa
 
 TEST_F(AssetsManagerTest, PathsThatTryToLeaveTheWritableFolderAreRefused)
 {
-    const char* const paths[] = {"../evil.txt", "/tmp/evil.txt", "ui/../../evil.txt", "ui//a.txt", "./a.txt",
-                                 "ui\\a.txt"};
+    const char* const paths[] = {"../evil.txt", "/tmp/evil.txt", "ui/../../evil.txt",
+                                 "ui//a.txt",   "./a.txt",       "ui\\a.txt"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(eng::Manifest::isSafeRelativePath(path));
@@ -332,8 +333,8 @@ TEST_F(AssetsManagerTest, PathsThatTryToLeaveTheWritableFolderAreRefused)
     const std::vector<int> steps = runUpdate();
     EXPECT_EQ(steps, (std::vector<int>{kFound, AssetsManagerEvent::ERROR_DECOMPRESS, kFailed}));
     EXPECT_FALSE(fs::exists(fs::path(storage).parent_path().parent_path() / "evil.txt"));
-    EXPECT_TRUE(logged("assets manager: refused path \"../evil.txt\" in " + storage +
-                       AssetsManager::kStagingFolder + "pack.zip"));
+    EXPECT_TRUE(logged("assets manager: refused path \"../evil.txt\" in " + storage + AssetsManager::kStagingFolder +
+                       "pack.zip"));
 }
 
 TEST_F(AssetsManagerTest, ManifestsThatCannotBeHadEndTheUpdateWithTheirCode)

@@ -862,7 +862,6 @@ void GameServer::onLeave(Client& client, const Request&)
     client.closeWhenFlushed = true;
 }
 
-
 // The game reports each won level (p1 chapter, p2 level); no answer is sent.
 void GameServer::onProgress(Client& client, const Request& r)
 {

@@ -11,8 +11,7 @@ UpdateHttpServer::~UpdateHttpServer()
     stop();
 }
 
-bool UpdateHttpServer::start(const std::string& address, unsigned port, const std::string& folder,
-                             std::string& error)
+bool UpdateHttpServer::start(const std::string& address, unsigned port, const std::string& folder, std::string& error)
 {
     stop();
     server_ = std::make_unique<httplib::Server>();

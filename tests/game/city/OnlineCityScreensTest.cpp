@@ -85,7 +85,8 @@ TEST_F(Chat, StoredRecordsFillTheTabsAndPushesWhileOpenAreDrawnAtOnce)
     EXPECT_TRUE(logged("LayerLiaoTian: chat record dropped: 7,6,0|6|-1|short"));
 
     // Touching a sender's picture empties the store; the tabs then show nothing.
-    auto* picture = dynamic_cast<eng::Button*>(screen->get_private_list()->getItems().front()->getChildByName("lt_touxiang"));
+    auto* picture =
+        dynamic_cast<eng::Button*>(screen->get_private_list()->getItems().front()->getChildByName("lt_touxiang"));
     ASSERT_NE(picture, nullptr);
     stepFrame(0.01f);
     tap(worldCenterOf(*picture));
@@ -200,8 +201,10 @@ TEST_F(Rank, TitlesRowsAndOwnPlaceComeFromTheServerAndWinsMoveTheCampaignRanking
     auto* parent = openScene();
     auto rank = LayerRank::create();
     parent->addChild(rank);
-    ASSERT_TRUE(runUntil([&] { return rank->row_count() > 0 && findNode("AtlasLabel_myRank") &&
-                                      dynamic_cast<eng::TextAtlas*>(findNode("AtlasLabel_myRank"))->getString() != "0"; }));
+    ASSERT_TRUE(runUntil([&] {
+        return rank->row_count() > 0 && findNode("AtlasLabel_myRank") &&
+               dynamic_cast<eng::TextAtlas*>(findNode("AtlasLabel_myRank"))->getString() != "0";
+    }));
     EXPECT_NE(findNode("Button_rankTitle2"), nullptr) << "three rankings";
     // ann is first with chapter 2, level 3: level 17 overall.
     auto* first = findNode("rank_row_content0");
@@ -218,8 +221,10 @@ TEST_F(Rank, TitlesRowsAndOwnPlaceComeFromTheServerAndWinsMoveTheCampaignRanking
     stepFrame(0.01f);
     auto again = LayerRank::create();
     parent->addChild(again);
-    ASSERT_TRUE(runUntil([&] { return again->row_count() > 0 &&
-                                      dynamic_cast<eng::TextAtlas*>(findNode("AtlasLabel_myRank"))->getString() == "1"; }));
+    ASSERT_TRUE(runUntil([&] {
+        return again->row_count() > 0 &&
+               dynamic_cast<eng::TextAtlas*>(findNode("AtlasLabel_myRank"))->getString() == "1";
+    }));
     EXPECT_EQ(dynamic_cast<eng::TextAtlas*>(findNode("rank_row_content0")->getChildByName("rank_level"))->getString(),
               "29");
 

@@ -194,6 +194,7 @@ TEST_F(OnlineTest, APublishedUpdateIsDownloadedAtStartAndItsFileWins)
     ASSERT_TRUE(launch(app));
     ASSERT_TRUE(runUntil([&] { return findNode("img_pzbg") != nullptr; }));
     ASSERT_TRUE(tapNode("Button_ok"));
+    shot("update_progress");
     ASSERT_TRUE(runUntil([&] { return logged("loaded ok 2"); }));
     EXPECT_TRUE(logged("find new v"));
     EXPECT_TRUE(logged("loading..."));
