@@ -445,8 +445,8 @@ TEST_F(ShippedContentTest, EveryHeroHasItsSkillAtEveryStartLevel)
             const auto* cast = rig->findMovement("skill");
             ASSERT_NE(cast, nullptr) << who << ": no skill movement";
             EXPECT_FALSE(cast->loop) << who;
-            EXPECT_TRUE(
-                std::any_of(cast->events.begin(), cast->events.end(), [](const auto& e) { return e.name == "hurt"; }))
+            EXPECT_TRUE(std::any_of(cast->events.begin(), cast->events.end(),
+                                    [](const auto& e) { return e.name == "hurt"; }))
                 << who << ": the skill movement has no hurt frame";
         }
         for (const std::string suffix : {"", "-1", "-2", "-4"}) {
