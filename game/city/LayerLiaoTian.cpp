@@ -146,13 +146,7 @@ void LayerLiaoTian::send_msg_toserver()
             tishi(ServerConnector::kOfflineText);
             return;
         }
-        Msg msg(7, -1, to, text, "");
-        CSManger::getIstance()->sendmsg(msg.createMsg());
-        auto overlay = LayerResultFromServer::create();
-        eng::Director::getInstance().getNotificationCenter().postNotification(
-            LayerResultFromServer::kNotification,
-            eng::RefString::create(std::to_string(Msg::get_msgNum()) + ",client").get());
-        addChild(overlay, 100);
+        ServerConnector::request(Msg(7, -1, to, text, ""), this, LayerResultFromServer::kRouteNext);
     });
 }
 

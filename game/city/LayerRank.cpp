@@ -62,13 +62,7 @@ void LayerRank::send_msg_toserver(int n, const std::string& text)
             }
             return;
         }
-        Msg msg(8, -1, n, s1, "");
-        CSManger::getIstance()->sendmsg(msg.createMsg());
-        auto overlay = LayerResultFromServer::create();
-        eng::Director::getInstance().getNotificationCenter().postNotification(
-            LayerResultFromServer::kNotification,
-            eng::RefString::create(std::to_string(Msg::get_msgNum()) + ",client").get());
-        addChild(overlay, 100);
+        ServerConnector::request(Msg(8, -1, n, s1, ""), this, LayerResultFromServer::kRouteNext);
     });
 }
 

@@ -149,16 +149,8 @@ void LayerRegistered::send_msg_toserver()
             tishi(ServerConnector::kOfflineText, 0);
             return;
         }
-        Msg msg(14, 0, -1, account, password + "," + repassword);
-        CSManger::getIstance()->sendmsg(msg.createMsg());
-        auto overlay = LayerResultFromServer::create();
-        overlay->set_who_call_me(LayerResultFromServer::kRouteRegistered);
-        eng::Director::getInstance().getNotificationCenter().postNotification(
-            LayerResultFromServer::kNotification,
-            eng::RefString::create(std::to_string(Msg::get_msgNum()) + ",client").get());
-        if (getParent()) {
-            getParent()->addChild(overlay);
-        }
+        ServerConnector::request(Msg(14, 0, -1, account, password + "," + repassword), getParent(),
+                                 LayerResultFromServer::kRouteRegistered);
     });
 }
 

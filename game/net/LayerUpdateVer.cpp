@@ -70,16 +70,7 @@ void LayerUpdateVer::send_msg_toserver()
             close_layer();
             return;
         }
-        Msg msg(11, -1, -1, local_ver, "");
-        CSManger::getIstance()->sendmsg(msg.createMsg());
-        auto overlay = LayerResultFromServer::create();
-        overlay->set_who_call_me(LayerResultFromServer::kRouteUpdateVer);
-        eng::Director::getInstance().getNotificationCenter().postNotification(
-            LayerResultFromServer::kNotification,
-            eng::RefString::create(std::to_string(Msg::get_msgNum()) + ",client").get());
-        if (getParent()) {
-            getParent()->addChild(overlay);
-        }
+        ServerConnector::request(Msg(11, -1, -1, local_ver, ""), getParent(), LayerResultFromServer::kRouteUpdateVer);
     });
 }
 

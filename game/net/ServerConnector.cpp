@@ -1,7 +1,10 @@
 #include "game/net/ServerConnector.h"
 
+#include "engine/base/RefString.h"
 #include "engine/core/Director.h"
+#include "engine/core/NotificationCenter.h"
 #include "game/net/CSManger.h"
+#include "game/net/LayerResultFromServer.h"
 #include "game/net/socketMsgManger.h"
 
 std::thread ServerConnector::worker;
@@ -79,6 +82,20 @@ void ServerConnector::finish(bool connected)
             waiter.done(connected);
         }
     }
+}
+
+void ServerConnector::request(Msg msg, eng::Node* overlay_parent, int route)
+{
+    CSManger::getIstance()->sendmsg(msg.createMsg());
+    if (!overlay_parent) {
+        return;
+    }
+    auto overlay = LayerResultFromServer::create();
+    overlay->set_who_call_me(route);
+    eng::Director::getInstance().getNotificationCenter().postNotification(
+        LayerResultFromServer::kNotification,
+        eng::RefString::create(std::to_string(Msg::get_msgNum()) + ",client").get());
+    overlay_parent->addChild(overlay, 100);
 }
 
 void ServerConnector::wait()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "game/net/Msg.h"
 
 #include <atomic>
 #include <functional>
@@ -23,6 +24,9 @@ public:
     // scene by then. A connection whose reader ended (the server went away) is
     // opened again.
     static void connect(eng::Node* owner, Done done);
+    // Sends a request and puts its waiting overlay, told the request's number
+    // and route, on overlay_parent (no overlay when that is null).
+    static void request(Msg msg, eng::Node* overlay_parent, int route);
     // Whether a connection is open and read right now.
     static bool is_online();
     // The start-up's finding that the server is away, told once by the next screen.
