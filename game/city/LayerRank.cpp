@@ -71,6 +71,9 @@ void LayerRank::chuli_ResultFromServer(eng::Ref* payload)
     auto* text = dynamic_cast<eng::RefString*>(payload);
     if (!text || !reply.parse(text->getString())) {
         eng::log("LayerRank: reply dropped");
+        if (!layout) {
+            close_button_lister(nullptr, eng::Widget::TouchEventType::Ended); // nothing would ever show
+        }
         return;
     }
     if (reply.get_msg_org_p1() == 0) {

@@ -78,7 +78,9 @@ void LayerUpdateVer::chuli_ResultFromServer(eng::Ref* payload)
 {
     auto* text = dynamic_cast<eng::RefString*>(payload);
     if (!text || !reply.parse(text->getString())) {
+        // Nothing to go by: the start goes on rather than wait for good.
         eng::log("LayerUpdateVer: reply dropped");
+        close_layer();
         return;
     }
     const std::vector<std::string> fields = reply.get_fields();
@@ -90,13 +92,13 @@ void LayerUpdateVer::chuli_ResultFromServer(eng::Ref* payload)
         if (fields.size() < 2 || fields[1].empty()) {
             eng::log("LayerUpdateVer: reply without a version dropped: %s", text->getString().c_str());
             update_type = -1;
+            close_layer();
             return;
         }
         create_UpdateVer_layer();
         pending_version = fields[1];
         break;
-    case 0: close_layer(); break;
-    default: break;
+    default: close_layer(); break; // 0, and statuses this game does not know
     }
 }
 

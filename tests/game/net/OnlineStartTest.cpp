@@ -164,6 +164,40 @@ TEST_F(OnlineTest, WithoutAServerTheStartSaysSoOnceAndReachesTheCity)
     shot("city_offline");
 }
 
+// Answers that keep only their type and number, and chat records with a path
+// in their picture field, hold up nothing and break nothing.
+TEST_F(OnlineTest, AServerThatAnswersNonsenseNeverHoldsUpTheStart)
+{
+    startServer([](auto& o) {
+        o.malformed = true;
+        o.version = "9.9.9";
+    });
+    game::AppDelegate app;
+    ASSERT_TRUE(launch(app));
+    // The first start online offers the sign-up; "Later" skips it.
+    ASSERT_TRUE(runUntil([&] { return findNode("TextField_account_in") != nullptr; }));
+    ASSERT_TRUE(tapNode("Button_close"));
+    ASSERT_TRUE(runUntil([] {
+        eng::Scene* running = director().getRunningScene();
+        return running && !running->getChildren().empty() &&
+               dynamic_cast<MainCityScreen*>(running->getChildren().front().get()) != nullptr;
+    }));
+    EXPECT_TRUE(logged("LayerUpdateVer: reply dropped"));
+    EXPECT_EQ(ReadStaticJson("version.json").select_x_from_Json("version", 1), "1.0.0");
+    // The rankings get a title list they cannot read and close.
+    ASSERT_TRUE(tapNode("btn_rank"));
+    ASSERT_TRUE(runUntil([&] { return logged("LayerRank: reply dropped"); }));
+    stepFrame(0.01f);
+    EXPECT_EQ(findNode("ScrollView_rank"), nullptr);
+    // A chat record whose sender picture is a path is dropped.
+    ASSERT_TRUE(tapNode("Button_lt"));
+    ASSERT_TRUE(runUntil([] { return ServerConnector::is_online(); }));
+    type("TextField_LT", "hello");
+    ASSERT_TRUE(tapNode("Button_ltsend"));
+    ASSERT_TRUE(runUntil([&] { return logged("is not a picture number"); }));
+    EXPECT_TRUE(socketMsgManger::liaoTian_vector.empty());
+}
+
 // A new version is published; the game starts, takes the update, and the next
 // start shows the new picture.
 TEST_F(OnlineTest, APublishedUpdateIsDownloadedAtStartAndItsFileWins)
