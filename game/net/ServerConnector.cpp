@@ -2,6 +2,7 @@
 
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/core/NotificationCenter.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
@@ -12,7 +13,8 @@ std::vector<ServerConnector::Waiter> ServerConnector::waiters;
 bool ServerConnector::connecting = false;
 bool ServerConnector::offline_notice = false;
 std::atomic<bool> ServerConnector::attempt_over{false};
-const void* ServerConnector::attempt_loop = nullptr;
+std::atomic<bool> ServerConnector::attempt_connected{false};
+int ServerConnector::generation = 0;
 
 namespace {
 
@@ -31,13 +33,10 @@ bool ServerConnector::is_online()
 
 void ServerConnector::connect(eng::Node* owner, Done done)
 {
-    if (connecting && attempt_over && attempt_loop != &eng::Director::getInstance().getMainThreadQueue()) {
-        // The attempt ended but its answer never ran: its frame loop is gone.
-        if (worker.joinable()) {
-            worker.join();
-        }
-        connecting = false;
-        waiters.clear();
+    if (connecting && attempt_over) {
+        // The attempt is over and its answer has not run yet (it runs next
+        // frame, or never when its frame loop is gone): take it now.
+        complete(generation);
     }
     CSManger* manager = CSManger::getIstance();
     if (!connecting && manager->get_is_connect() && manager->is_receiving()) {
@@ -58,27 +57,44 @@ void ServerConnector::connect(eng::Node* owner, Done done)
     }
     connecting = true;
     attempt_over = false;
+    const int attempt = ++generation;
     auto& queue = eng::Director::getInstance().getMainThreadQueue();
-    attempt_loop = &queue;
     // A headless run waits for the attempt, so its frames stay reproducible.
     queue.beginBackgroundWork();
-    worker = std::thread([manager, &queue] {
-        const bool connected = manager->connect_server();
-        queue.post([connected] {
-            connecting = false;
-            finish(connected && CSManger::getIstance()->start());
-        });
+    worker = std::thread([manager, &queue, attempt] {
+        attempt_connected = manager->connect_server();
         attempt_over = true;
+        queue.post([attempt] { complete(attempt); });
         queue.endBackgroundWork();
     });
+}
+
+void ServerConnector::complete(int attempt)
+{
+    if (!connecting || attempt != generation || !attempt_over) {
+        return; // answered already
+    }
+    if (worker.joinable()) {
+        worker.join();
+    }
+    connecting = false;
+    CSManger* manager = CSManger::getIstance();
+    // Only a connection still marked open gets its reader; one reset meanwhile counts as failed.
+    finish(attempt_connected && manager->get_is_connect() && manager->start());
 }
 
 void ServerConnector::finish(bool connected)
 {
     std::vector<Waiter> answered;
     answered.swap(waiters);
+    eng::Node* running = eng::Director::getInstance().getRunningScene();
     for (auto& waiter : answered) {
-        if (!waiter.owner || waiter.owner->isRunning()) {
+        // Only screens still on the running scene hear the answer.
+        eng::Node* root = waiter.owner.get();
+        while (root && root->getParent()) {
+            root = root->getParent();
+        }
+        if (!waiter.owner || (waiter.owner->isRunning() && root == running)) {
             waiter.done(connected);
         }
     }

@@ -40,14 +40,16 @@ private:
         eng::RefPtr<eng::Node> owner;
         Done done;
     };
+    static void complete(int attempt);
     static void finish(bool connected);
 
     static std::thread worker;
     static std::vector<Waiter> waiters;
     static bool connecting;
     static bool offline_notice;
-    // Set by the worker when its attempt is over, so that an answer lost with
-    // its frame loop (a Director replaced meanwhile) does not block later ones.
+    // The worker's result. An answer lost with its frame loop (a Director
+    // replaced meanwhile) is taken by the next connect instead.
     static std::atomic<bool> attempt_over;
-    static const void* attempt_loop; // the main-thread queue the attempt answers on
+    static std::atomic<bool> attempt_connected;
+    static int generation; // of the attempt under way; an older answer is ignored
 };

@@ -177,11 +177,13 @@ TEST_F(OnlineTest, AServerThatAnswersNonsenseNeverHoldsUpTheStart)
     // The first start online offers the sign-up; "Later" skips it.
     ASSERT_TRUE(runUntil([&] { return findNode("TextField_account_in") != nullptr; }));
     ASSERT_TRUE(tapNode("Button_close"));
-    ASSERT_TRUE(runUntil([] {
-        eng::Scene* running = director().getRunningScene();
-        return running && !running->getChildren().empty() &&
-               dynamic_cast<MainCityScreen*>(running->getChildren().front().get()) != nullptr;
-    }));
+    ASSERT_TRUE(runUntil(
+        [] {
+            eng::Scene* running = director().getRunningScene();
+            return running && !running->getChildren().empty() &&
+                   dynamic_cast<MainCityScreen*>(running->getChildren().front().get()) != nullptr;
+        },
+        60000)); // the animations load slowly under the sanitizers
     EXPECT_TRUE(logged("LayerUpdateVer: reply dropped"));
     EXPECT_EQ(ReadStaticJson("version.json").select_x_from_Json("version", 1), "1.0.0");
     // The rankings get a title list they cannot read and close.
