@@ -180,6 +180,9 @@ void AutoPlayer::update(float)
         --wait_frames;
         return;
     }
+    if (follow_guide()) {
+        return;
+    }
     eng::Node* root = scene_root();
     auto* battle = dynamic_cast<FightScene*>(root);
     auto* city = dynamic_cast<MainCityScreen*>(root);

@@ -53,6 +53,9 @@ private:
     void play_battle(FightScene& battle);
     void finish_battle(FightScene& battle);
     void say(const std::string& line);
+    // While a tutorial guide is on screen the player does what it shows: touches inside its
+    // rectangle, dragging the card it points at onto a lane. True while it follows one.
+    bool follow_guide();
 
     // What the player sees of one lane.
     struct Lane {
@@ -104,6 +107,9 @@ private:
     std::chrono::steady_clock::time_point battle_started;
     std::function<void(const std::string&)> report;
     bool started = false;
+    // The guide step last seen (its number and rectangle), to read it before touching.
+    int guide_step = -1;
+    eng::Rect guide_rect;
 };
 
 } // namespace game

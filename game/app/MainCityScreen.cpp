@@ -13,10 +13,16 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/app/LayerGameOut.h"
+#include "game/app/LayerTouXiang.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
+#include "game/city/LayerBuyGold.h"
+#include "game/city/LayerBuyHuoli.h"
+#include "game/city/LayerBuyRmb.h"
+#include "game/city/LayerJunDui.h"
 #include "game/city/LayerLiaoTian.h"
 #include "game/city/LayerRank.h"
+#include "game/city/LayerYinXionTa.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
@@ -24,6 +30,8 @@
 #include "game/net/LayerRegistered.h"
 #include "game/net/ServerConnector.h"
 #include "game/prepare/XuanGuanLayer.h"
+#include "game/tutorial/LayerFlowMe.h"
+#include "game/tutorial/Teach.h"
 
 #include <sqlite3.h>
 
@@ -108,8 +116,28 @@ void MainCityScreen::create_ui()
         }
         wire_button(
             "btn_chuzheng", [this] { create_xuan_guan_ui(); }, true);
-        wire_button("btn_buyGold", [this] { can_open_shop("rmbPreOneGolds"); });
-        wire_button("btn_buyhuoli", [this] { can_open_shop("rmbPreOneHuoli"); });
+        wire_button("btn_KuangQu", [this] { create_jundui_ui(); });
+        wire_button("btn_buyGold", [this] { create_byGold_ui(); });
+        wire_button("btn_buyhuoli", [this] { create_byHuoli_ui(); });
+        wire_button("btn_BuyYB", [this] { create_buyYB_ui(); });
+        wire_button("btn_JingJC", [this] { create_hero_ui(); });
+        wire_button("Button_zhugongk", [this] { create_tou_xiang_ui(); });
+        // The counters open the shop of what they count.
+        const std::pair<const char*, void (MainCityScreen::*)()> counters[] = {
+            {"nub_jinb", &MainCityScreen::create_byGold_ui},
+            {"nub_huol", &MainCityScreen::create_byHuoli_ui},
+            {"nub_yangb", &MainCityScreen::create_buyYB_ui}};
+        for (const auto& [name, open] : counters) {
+            if (eng::Widget* counter = eng::Widget::seekWidgetByName(layout_root.get(), name)) {
+                counter->setTouchEnabled(true);
+                counter->addTouchEventListener([this, open](eng::Ref*, eng::Widget::TouchEventType type) {
+                    if (type == eng::Widget::TouchEventType::Ended) {
+                        MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
+                        (this->*open)();
+                    }
+                });
+            }
+        }
         wire_online_buttons();
     }
 
@@ -123,6 +151,16 @@ void MainCityScreen::create_ui()
         }
     };
     eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+
+    // First-time guidance; dialogs added later (the exit dialog) stay above it.
+    eng::log("main 289");
+    eng::log("main 292");
+    if (auto guide = LayerFlowMe::start_for_screen(Teach::kMainCity)) {
+        eng::log("main 301");
+        addChild(guide);
+    } else {
+        eng::log("main 297");
+    }
 }
 
 void MainCityScreen::wire_button(const char* name, std::function<void()> handler, bool also_on_cancel)
@@ -179,6 +217,17 @@ void MainCityScreen::create_xuan_guan_ui()
     city_layer->addChild(layer, 3);
 }
 
+void MainCityScreen::create_jundui_ui()
+{
+    eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
+    auto layer = LayerJunDui::create();
+    if (!layer) {
+        return;
+    }
+    send_data_to(1);
+    city_layer->addChild(layer);
+}
+
 void MainCityScreen::init_main_city_player_data()
 {
     if (!layout_root || !player_sqlite) {
@@ -224,6 +273,45 @@ bool MainCityScreen::can_open_shop(const char* price_key)
         return false;
     }
     return true;
+}
+
+void MainCityScreen::open_city_screen(const eng::RefPtr<eng::Layer>& screen, int notification)
+{
+    eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
+    if (!screen) {
+        return;
+    }
+    send_data_to(notification);
+    city_layer->addChild(screen);
+}
+
+void MainCityScreen::create_hero_ui()
+{
+    open_city_screen(LayerYinXionTa::create(), 2);
+}
+
+void MainCityScreen::create_buyYB_ui()
+{
+    open_city_screen(LayerBuyRmb::create(), 4);
+}
+
+void MainCityScreen::create_byGold_ui()
+{
+    if (can_open_shop("rmbPreOneGolds")) {
+        open_city_screen(LayerBuyGold::create(), 3);
+    }
+}
+
+void MainCityScreen::create_byHuoli_ui()
+{
+    if (can_open_shop("rmbPreOneHuoli")) {
+        open_city_screen(LayerBuyHuoli::create(), 5);
+    }
+}
+
+void MainCityScreen::create_tou_xiang_ui()
+{
+    open_city_screen(LayerTouXiang::create(), 6);
 }
 
 void MainCityScreen::tishi(int n)

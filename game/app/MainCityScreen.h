@@ -22,6 +22,15 @@ public:
     // Opens the level selection above the city.
     void create_xuan_guan_ui();
     void wire_online_buttons();
+    // Opens the army above the city.
+    void create_jundui_ui();
+
+    // The city's own screens, each opened on the city layer with the player record.
+    void create_hero_ui();
+    void create_buyYB_ui();
+    void create_byGold_ui();
+    void create_byHuoli_ui();
+    void create_tou_xiang_ui();
 
     // The gold and stamina shops open only while one purchase step costs less
     // than the player's premium currency; otherwise hint 17 is shown.
@@ -34,6 +43,9 @@ public:
 
 private:
     void wire_button(const char* name, std::function<void()> handler, bool also_on_cancel = false);
+    // Opens one of the city's own screens: the city's observers go, the screen
+    // is made, told the player record and put on the city layer.
+    void open_city_screen(const eng::RefPtr<eng::Layer>& screen, int notification);
 
     eng::RefPtr<eng::Layer> city_layer;
     eng::RefPtr<eng::Widget> layout_root;

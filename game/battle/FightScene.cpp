@@ -22,6 +22,7 @@
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "game/tutorial/Teach.h"
 
 #include <sqlite3.h>
 
@@ -295,6 +296,10 @@ void FightScene::createUI()
         ui1_layer->addChild(fight_ui);
     } else {
         eng::log("FightScene: ui/FightMain.json cannot be loaded; the battle runs without its HUD");
+    }
+    flow_me_layer = LayerFlowMe::start_for_screen(Teach::kBattle, zhangjie, guanka);
+    if (flow_me_layer) {
+        ui1_layer->addChild(flow_me_layer);
     }
     ui1_layer->setVisible(false);
     fight_fb_layer->addChild(ui1_layer, 3);
@@ -619,6 +624,7 @@ void FightScene::over_over()
         return; // the battle ends once
     }
     is_win_lose = true;
+    close_guide();
     if (is_lose == 0) {
         SqliteData data;
         MySelfFunction helper;

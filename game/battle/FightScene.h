@@ -15,6 +15,7 @@
 #include "game/battle/SmartConfig.h"
 #include "game/battle/Sold.h"
 #include "game/battle/XSold.h"
+#include "game/tutorial/LayerFlowMe.h"
 
 #include <json/json.h>
 
@@ -191,6 +192,16 @@ public:
     [[nodiscard]] bool carries_stun(int unit) const;
     [[nodiscard]] float get_buff_clock() const { return buff_clock; }
 
+    // --- tutorial
+    // The game advances the guide (a unit placed, the hero's skill over); a guide that closed itself,
+    // or whose next step only a touch can end, is forgotten.
+    void advance_guide();
+    // The guide of this battle holds the troops.
+    [[nodiscard]] bool guide_holds_troops() const;
+    // A decided battle takes its guide away, so that nothing masks the result.
+    void close_guide();
+    [[nodiscard]] LayerFlowMe* get_flow_me_layer() const { return flow_me_layer.get(); }
+
     // --- accessors
     // clang-format off
     [[nodiscard]] int get_player_golds() const { return player_golds; }
@@ -328,6 +339,7 @@ private:
     eng::RefPtr<eng::ScrollView> maplayer_1;
     eng::RefPtr<eng::Layer> maplayer_2;
     eng::RefPtr<eng::Layer> ui1_layer;
+    eng::RefPtr<LayerFlowMe> flow_me_layer;
     std::vector<eng::RefPtr<FightSold>> fight_sold_vector;
     std::vector<eng::RefPtr<FightGuanLiQi>> fight_guanliqi_vector;
     int cd_first_done = 0;

@@ -364,6 +364,7 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
                  card.get_sold_armature_name().c_str());
         return false;
     }
+    advance_guide();
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     hero_lift = hero_lift * visible.height / 800;
     player_fight_sold_count += 1;

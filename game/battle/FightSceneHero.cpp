@@ -234,6 +234,7 @@ void FightScene::hero_skill_hurt()
 
 void FightScene::hero_skill_over()
 {
+    advance_guide();
     FightSold* hero = living_hero();
     if (!hero) {
         return; // fallen or gone home meanwhile: its buttons stay as its end left them

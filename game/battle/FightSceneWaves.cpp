@@ -110,8 +110,10 @@ void FightScene::createGkEnemys()
         tishi_the_time_of_enemy_coming(0, 66);
         is_last_wave = true;
     }
-    // The tutorial that holds the troops comes with the guide layer; until then the clock always runs.
-    fight_second += 1;
+    // The first level's clock stands still while the tutorial holds the troops.
+    if (!(first_level && guide_holds_troops())) {
+        fight_second += 1;
+    }
     while (guanka_queue_i < guan_ka->get_guanka_queue_count() && static_cast<size_t>(guanka_queue_i) < waves.size()) {
         const GuanKaSoldGo& wave = *waves[static_cast<size_t>(guanka_queue_i)];
         if (wave.get_time() != fight_second) {

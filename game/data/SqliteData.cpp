@@ -440,3 +440,40 @@ int result_palyer_db(void* para, int n_column, char** column_value, char** colum
     p.set_touxiang_id(f.stringToNum(taken[kTouXiangid]));
     return 0;
 }
+
+SqliteData::Purchase SqliteData::pay_rmb_and_set(int price, const std::string& column, const std::string& value)
+{
+    const std::string name = schema_column(kUserTable, column);
+    if (name.empty() || price < 0 || !open_connection()) {
+        eng::log("pay_rmb_and_set: cannot open %s or no column %s", db_path.c_str(), column.c_str());
+        return Purchase::PayFailed;
+    }
+    auto exec = [this](const char* sql) { return sqlite3_exec(pdb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    Purchase result = Purchase::PayFailed;
+    if (exec("begin immediate")) {
+        Statement balance(pdb, "select rmb from user where id=1");
+        if (balance.step() && balance.hasRow()) {
+            if (sqlite3_column_int64(balance.get(), 0) < price) {
+                result = Purchase::NotEnough;
+            } else {
+                Statement pay(pdb, "update user set rmb=rmb-?1 where id=1");
+                pay.bindInt(1, price);
+                Statement deliver(pdb, "update user set " + name + "=?1 where id=1");
+                deliver.bindTextOrNull(1, value);
+                if (!pay.step() || sqlite3_changes(pdb) != 1) {
+                    eng::log("pay_rmb_and_set: paying failed: %s", pay.error().c_str());
+                } else if (!deliver.step() || sqlite3_changes(pdb) != 1) {
+                    eng::log("pay_rmb_and_set: setting %s failed: %s", name.c_str(), deliver.error().c_str());
+                    result = Purchase::DeliverFailed;
+                } else if (exec("commit")) {
+                    result = Purchase::Bought;
+                }
+            }
+        }
+        if (result != Purchase::Bought) {
+            exec("rollback");
+        }
+    }
+    close_connection();
+    return result;
+}

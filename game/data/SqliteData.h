@@ -33,6 +33,11 @@ public:
     int update_x(const std::string& column, const std::string& value, int value_kind, int operation, int id,
                  const std::string& table);
 
+    // One transaction on row 1: pays price from rmb and sets column to value
+    // (a text). Either both land or neither does.
+    enum class Purchase { Bought, NotEnough, PayFailed, DeliverFailed };
+    Purchase pay_rmb_and_set(int price, const std::string& column, const std::string& value);
+
     [[nodiscard]] const std::string& get_db_path() const { return db_path; }
 
     // Opens a connection to the database file at path the way every access

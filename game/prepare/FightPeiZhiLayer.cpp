@@ -26,6 +26,8 @@
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/LayerBuyTouFW.h"
+#include "game/tutorial/LayerFlowMe.h"
+#include "game/tutorial/Teach.h"
 
 #include <sstream>
 
@@ -350,6 +352,9 @@ void FightPeiZhiLayer::create_PeiZhi()
         addChild(mask);
     }
     addChild(content_layer);
+    if (auto guide = LayerFlowMe::start_for_screen(Teach::kLoadout)) {
+        addChild(guide);
+    }
 }
 
 void FightPeiZhiLayer::lock_tfw()

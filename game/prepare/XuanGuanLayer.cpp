@@ -16,6 +16,8 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/tutorial/LayerFlowMe.h"
+#include "game/tutorial/Teach.h"
 
 #include "engine/render/BitmapFont.h"
 #include "engine/scene/Sprite.h"
@@ -157,6 +159,9 @@ void XuanGuanLayer::createLayer()
     }
     addChild(content_layer);
     eng::log("in onEnterTransitionDidFinish");
+    if (auto guide = LayerFlowMe::start_for_screen(Teach::kLevelSelection)) {
+        addChild(guide);
+    }
 }
 
 void XuanGuanLayer::change_guanka_tubiao()

@@ -247,6 +247,11 @@ struct BadDownload {
     int errorCode;
 };
 
+void PrintTo(const BadDownload& bad, std::ostream* os)
+{
+    *os << bad.name;
+}
+
 class AssetsManagerFaults : public AssetsManagerTest, public ::testing::WithParamInterface<BadDownload> {};
 
 TEST_P(AssetsManagerFaults, NothingHalfWrittenIsUsed)

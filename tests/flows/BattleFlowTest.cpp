@@ -7,6 +7,7 @@
 #include "game/battle/FightScene.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <sqlite3.h>
@@ -20,6 +21,7 @@ protected:
     {
         HeadlessTest::SetUp();
         director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
+        tutorial_testing::complete_lessons();
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include "game/app/AutoPlayer.h"
 #include "game/app/SceneLogin.h"
 #include "game/battle/FightScene.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <string>
@@ -19,6 +20,7 @@ protected:
     {
         HeadlessTest::SetUp();
         director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
+        tutorial_testing::complete_lessons();
     }
     void TearDown() override
     {

@@ -15,6 +15,7 @@
 #include "game/data/SqliteData.h"
 #include "game/net/CSManger.h"
 #include "game/net/ServerSettings.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/game/net/NetTestPeers.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -30,9 +31,13 @@ protected:
         HeadlessTest::TearDown();
     }
 
-    // Starts the game and steps until the city is the running scene.
-    bool startToCity()
+    // Starts the game and steps until the city is the running scene; a new
+    // player's lessons run only when asked for.
+    bool startToCity(bool with_lessons = false)
     {
+        if (!with_lessons) {
+            tutorial_testing::complete_lessons();
+        }
         if (!launch(app_)) {
             return false;
         }

@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
@@ -16,8 +17,10 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "engine/ui/TextField.h"
 #include "game/battle/SmartConfig.h"
 #include "game/data/ReadStaticJson.h"
 #include "tests/support/HeadlessTest.h"
@@ -76,6 +79,14 @@ const Shipped kShipped[] = {
     // settings and texts (their keys are checked by ShippedDataTest)
     {"data/gameinit.json", Kind::Data},
     {"txt.json", Kind::Data},
+    // the army
+    {"ui/SoldYanjiu.json", Kind::Layout},
+    // the tutorial: its registry and step scripts
+    {"teacher/teach.json", Kind::Data},
+    {"teacher/teach1.json", Kind::Data},
+    {"teacher/teach2.json", Kind::Data},
+    {"teacher/teach3.json", Kind::Data},
+    {"teacher/teach1_1.json", Kind::Data},
     // chapter 1
     {"guanka/levelSold1-1.json", Kind::Data},
     {"guanka/levelSold1-2.json", Kind::Data},
@@ -133,6 +144,13 @@ const Shipped kShipped[] = {
     {"ui/PaiHang_1.json", Kind::Layout},
     {"version.json", Kind::Data},
     {"data/nicai.json", Kind::Data},
+    // the city's own screens
+    {"ui/BuyGold.json", Kind::Layout},
+    {"ui/BuyHuoli.json", Kind::Layout},
+    {"ui/buyrmb.json", Kind::Layout},
+    {"ui/Yingxiongta_1.json", Kind::Layout},
+    {"ui/HeroTaSecond_1.json", Kind::Layout},
+    {"ui/player_1.json", Kind::Layout},
 };
 
 constexpr int kLevelsPerChapter = 14;
@@ -445,8 +463,8 @@ TEST_F(ShippedContentTest, EveryHeroHasItsSkillAtEveryStartLevel)
             const auto* cast = rig->findMovement("skill");
             ASSERT_NE(cast, nullptr) << who << ": no skill movement";
             EXPECT_FALSE(cast->loop) << who;
-            EXPECT_TRUE(std::any_of(cast->events.begin(), cast->events.end(),
-                                    [](const auto& e) { return e.name == "hurt"; }))
+            EXPECT_TRUE(
+                std::any_of(cast->events.begin(), cast->events.end(), [](const auto& e) { return e.name == "hurt"; }))
                 << who << ": the skill movement has no hurt frame";
         }
         for (const std::string suffix : {"", "-1", "-2", "-4"}) {
@@ -989,6 +1007,29 @@ std::vector<WidgetName> requiredWidgets()
         {"ui/pause.json", "Button_goHome", "Button"},
         {"ui/pause.json", "Button_sound_ok", "Button"},
         {"ui/pause.json", "Button_sound_no", "Button"},
+        // the city's shops, hero tower, contract dialog and profile
+        {"ui/MainCity.json", "Panel_20", "Layout"},
+        {"ui/BuyGold.json", "Slider_golds", "Slider"},
+        {"ui/BuyGold.json", "Button_jiaYiWan", "Button"},
+        {"ui/BuyGold.json", "Button_jianYiWan", "Button"},
+        {"ui/BuyHuoli.json", "Slider_huoli", "Slider"},
+        {"ui/BuyHuoli.json", "Button_jia60", "Button"},
+        {"ui/BuyHuoli.json", "Button_jian60", "Button"},
+        {"ui/buyrmb.json", "ScrollView_buylist", "ScrollView"},
+        {"ui/buyrmb.json", "button_close", "Button"},
+        {"ui/Yingxiongta_1.json", "ScrollView_hero", "ScrollView"},
+        {"ui/Yingxiongta_1.json", "Panel_SoldIcon", "Layout"},
+        {"ui/Yingxiongta_1.json", "ProgressBar_energy", "LoadingBar"},
+        {"ui/Yingxiongta_1.json", "AtlasLabel_stone", "TextAtlas"},
+        {"ui/Yingxiongta_1.json", "Button_qianyue", "Button"},
+        {"ui/Yingxiongta_1.json", "Button_addEnergy", "Button"},
+        {"ui/HeroTaSecond_1.json", "Slider_day", "Slider"},
+        {"ui/HeroTaSecond_1.json", "CheckBox_golds", "CheckBox"},
+        {"ui/HeroTaSecond_1.json", "CheckBox_rmb", "CheckBox"},
+        {"ui/player_1.json", "TextField_18", "TextField"},
+        {"ui/player_1.json", "ScrollView_touXiang", "ScrollView"},
+        {"ui/player_1.json", "Panel_modify_name", "Layout"},
+        {"ui/player_1.json", "Panel_modify_TouXiang", "Layout"},
     };
     static std::vector<std::string> names; // stable storage for the numbered names
     if (names.empty()) {
@@ -1038,6 +1079,9 @@ bool isKind(eng::Node* node, const std::string& kind)
         {"Text", [](eng::Node* n) { return dynamic_cast<eng::Text*>(n) != nullptr; }},
         {"TextAtlas", [](eng::Node* n) { return dynamic_cast<eng::TextAtlas*>(n) != nullptr; }},
         {"LoadingBar", [](eng::Node* n) { return dynamic_cast<eng::LoadingBar*>(n) != nullptr; }},
+        {"Slider", [](eng::Node* n) { return dynamic_cast<eng::Slider*>(n) != nullptr; }},
+        {"CheckBox", [](eng::Node* n) { return dynamic_cast<eng::CheckBox*>(n) != nullptr; }},
+        {"TextField", [](eng::Node* n) { return dynamic_cast<eng::TextField*>(n) != nullptr; }},
     };
     return kinds.at(kind)(node);
 }

@@ -29,6 +29,17 @@ void HeadlessTest::SetUp()
     files.setSearchPaths({assetsDir()});
 }
 
+void HeadlessTest::restartEngine()
+{
+    Director::resetInstance();
+    platform_.reset();
+    Director::resetInstance();
+    platform_ = std::make_unique<HeadlessPlatform>();
+    auto& files = Director::getInstance().getFileUtils();
+    files.setWritablePath(writableDir_);
+    files.setSearchPaths({assetsDir()});
+}
+
 void HeadlessTest::TearDown()
 {
     Director::resetInstance();

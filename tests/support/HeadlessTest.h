@@ -35,6 +35,9 @@ protected:
     HeadlessPlatform& platform() { return *platform_; }
 
     bool launch(Application& app) { return platform_->launch(app); }
+    // A fresh Director and platform on the same writable directory: what the
+    // game finds when it is started again.
+    void restartEngine();
     static Director& director();
     // Runs the scene and steps one frame, so that it is the running scene.
     void runScene(const RefPtr<Scene>& scene);

@@ -302,7 +302,8 @@ GameDatabase::Exchange GameDatabase::exchange(int id, Balance pay, std::int64_t 
     return result;
 }
 
-GameDatabase::Contract GameDatabase::heroContract(int id, Balance pay, std::int64_t cost, int hero, int days)
+GameDatabase::Contract GameDatabase::heroContract(int id, Balance pay, std::int64_t cost, int hero, int days,
+                                                  int start_days)
 {
     Contract result;
     if (!begin()) {
@@ -318,9 +319,12 @@ GameDatabase::Contract GameDatabase::heroContract(int id, Balance pay, std::int6
         result.outcome = Outcome::NotEnough;
         return result;
     }
-    Statement upsert(db_, "INSERT INTO hero_days (player_id, hero_index, days) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT (player_id, hero_index) DO UPDATE SET days = days + excluded.days");
-    upsert.bind(1, std::int64_t{id}).bind(2, std::int64_t{hero}).bind(3, std::int64_t{days});
+    Statement upsert(db_, "INSERT INTO hero_days (player_id, hero_index, days) VALUES (?1, ?2, ?4 + ?3) "
+                          "ON CONFLICT (player_id, hero_index) DO UPDATE SET days = days + ?3");
+    upsert.bind(1, std::int64_t{id})
+        .bind(2, std::int64_t{hero})
+        .bind(3, std::int64_t{days})
+        .bind(4, std::int64_t{start_days});
     Statement select(db_, "SELECT days FROM hero_days WHERE player_id = ?1 AND hero_index = ?2");
     select.bind(1, std::int64_t{id}).bind(2, std::int64_t{hero});
     if (!addBalance(id, pay, -cost) || !upsert.run() || select.step() != SQLITE_ROW) {

@@ -87,7 +87,8 @@ public:
         std::int64_t balance = 0;
         int days = 0;
     };
-    Contract heroContract(int id, Balance pay, std::int64_t cost, int hero, int days);
+    // A hero the player never hired starts from start_days.
+    Contract heroContract(int id, Balance pay, std::int64_t cost, int hero, int days, int start_days = 0);
 
     struct Rename {
         Outcome outcome = Outcome::Failed;

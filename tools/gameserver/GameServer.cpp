@@ -68,6 +68,33 @@ bool onlyAccountCharacters(const std::string& text)
     return text.find_first_not_of(kAccountAlphabet) == std::string::npos;
 }
 
+// Well-formed UTF-8 without control characters and without the protocol's separators.
+bool plainUtf8Name(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        char32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code < 0x20 ||
+            code == 0x7F || (code >= 0x80 && code < 0xA0) || code == ',' || code == '|') {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 bool isDecimal(const std::string& text, size_t maxDigits)
 {
     return !text.empty() && text.size() <= maxDigits &&
@@ -561,7 +588,10 @@ void GameServer::onHeroContract(Client& client, const Request& r)
         return;
     }
     const long long cost = static_cast<long long>(days) * (currency == 0 ? rules_.goldsPreday : rules_.rmbPreday);
-    auto result = db_.heroContract(*player, currency == 0 ? Balance::Gold : Balance::Rmb, cost, hero, days);
+    const int start = hero >= 0 && static_cast<size_t>(hero) < rules_.startHeroDays.size()
+                          ? rules_.startHeroDays[static_cast<size_t>(hero)]
+                          : 0;
+    auto result = db_.heroContract(*player, currency == 0 ? Balance::Gold : Balance::Rmb, cost, hero, days, start);
     switch (result.outcome) {
     case Outcome::Done:
         queueReply(client, header(3, r.num, 0) + fields(currency, result.balance, result.days, cost));
@@ -705,7 +735,8 @@ void GameServer::onOfferList(Client& client, const Request& r)
 {
     std::string text = header(12, r.num, 0);
     for (const Offer& offer : rules_.offers) {
-        text += fields(offer.key, offer.picture, offer.amount, offer.price);
+        // The shop writes the third field, " for ", the fourth and " gems": the price, then the amount.
+        text += fields(offer.key, offer.picture, offer.price, offer.amount);
     }
     queueReply(client, text);
 }
@@ -800,19 +831,18 @@ void GameServer::onRename(Client& client, const Request& r)
     if (!player) {
         return;
     }
+    // The statuses are those the profile shows: 1 taken, 2 empty or bad characters,
+    // 3 too long, 4 not enough premium, 5 a word that is not allowed.
     const std::string& name = r.s1;
-    const bool forbidden = name == GameDatabase::kDefaultName ||
-                           std::any_of(name.begin(), name.end(),
-                                       [](unsigned char c) { return c < 0x20 || c == 0x7f || c == ',' || c == '|'; });
     int status = -1;
-    if (name.empty()) {
+    if (name.empty() || !plainUtf8Name(name)) {
         status = 2;
     } else if (name.size() > kMaxNameBytes) {
         status = 3;
-    } else if (forbidden) {
+    } else if (bannedName(name)) {
         status = 5;
     } else if (db_.nameTaken(name, *player)) {
-        status = 4;
+        status = 1;
     }
     if (status != -1) {
         queueReply(client, header(21, r.num, status));
@@ -821,9 +851,25 @@ void GameServer::onRename(Client& client, const Request& r)
     auto result = db_.rename(*player, name, rules_.renameRmb);
     switch (result.outcome) {
     case Outcome::Done: queueReply(client, header(21, r.num, 0) + fields(result.rmb)); break;
-    case Outcome::NotEnough: queueReply(client, header(21, r.num, 1)); break;
+    case Outcome::NotEnough: queueReply(client, header(21, r.num, 4)); break;
     default: error("rename failed for player " + std::to_string(*player)); break;
     }
+}
+
+bool GameServer::bannedName(const std::string& name) const
+{
+    auto lower = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    const std::string folded = lower(name);
+    if (folded == GameDatabase::kDefaultName) {
+        return true; // the name every new player has
+    }
+    return std::any_of(rules_.bannedNameWords.begin(), rules_.bannedNameWords.end(),
+                       [&](const std::string& word) { return folded.find(lower(word)) != std::string::npos; });
 }
 
 void GameServer::onPicture(Client& client, const Request& r)

@@ -112,6 +112,7 @@ private:
     std::string chatPush(int num, const ChatRow& row);
     std::string malform(const std::string& text, bool chatPush) const;
     std::string randomName();
+    [[nodiscard]] bool bannedName(const std::string& name) const;
 
     ServerOptions options_;
     ServerRules rules_;

@@ -69,6 +69,36 @@ std::optional<ServerRules> ServerRules::fromJson(const std::string& text, std::s
             rules.rankingTitles.push_back(title.asString());
         }
     }
+    if (root.isMember("startHeroDays")) {
+        const Json::Value& list = root["startHeroDays"];
+        if (!list.isArray() || list.size() > 100) {
+            error = "startHeroDays must be an array of at most 100 whole numbers from 0 to 3650";
+            return std::nullopt;
+        }
+        rules.startHeroDays.clear();
+        for (const Json::Value& days : list) {
+            if (!days.isIntegral() || days.asInt64() < 0 || days.asInt64() > 3650) {
+                error = "startHeroDays must be an array of at most 100 whole numbers from 0 to 3650";
+                return std::nullopt;
+            }
+            rules.startHeroDays.push_back(days.asInt());
+        }
+    }
+    if (root.isMember("bannedNameWords")) {
+        const Json::Value& list = root["bannedNameWords"];
+        if (!list.isArray()) {
+            error = "bannedNameWords must be an array of texts";
+            return std::nullopt;
+        }
+        rules.bannedNameWords.clear();
+        for (const Json::Value& word : list) {
+            if (!word.isString() || word.asString().empty()) {
+                error = "bannedNameWords must be non-empty texts";
+                return std::nullopt;
+            }
+            rules.bannedNameWords.push_back(word.asString());
+        }
+    }
     if (root.isMember("rmbOffers")) {
         const Json::Value& list = root["rmbOffers"];
         if (!list.isArray() || list.empty()) {

@@ -7,6 +7,7 @@
 #include "game/data/Player.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <sqlite3.h>
@@ -24,6 +25,8 @@ protected:
         eng::Director::getInstance().getFileUtils().setSearchPaths(
             {fixturesDir() + "/battle", assetsDir(), writableDir()});
         SqliteData().check_db();
+        tutorial_testing::complete_lessons();
+        clearLog(); // what the set-up wrote is no test's business
         FightScene::added_sold_body = 0;
         FightScene::added_neijian_body = 0;
     }

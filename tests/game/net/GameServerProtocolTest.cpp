@@ -161,10 +161,33 @@ TEST(ServerRulesFile, KeysOverrideAndUnsafeTextsAreRefused)
     ASSERT_EQ(rules->offers.size(), 1u);
     EXPECT_EQ(rules->offers[0].amount, 5);
 
+    rules = lbserver::ServerRules::fromJson(R"({"startHeroDays": [1, 0, 30], "bannedNameWords": ["boss"]})", error);
+    ASSERT_TRUE(rules) << error;
+    EXPECT_EQ(rules->startHeroDays, (std::vector<int>{1, 0, 30}));
+    EXPECT_EQ(rules->bannedNameWords, std::vector<std::string>{"boss"});
+
     for (const char* bad : {R"({"rmbPreOneGolds": 0})", R"({"rankingTitles": ["a|b"]})",
-                            R"({"rmbOffers": [{"key": "a,b", "picture": "1", "amount": 1, "price": "1"}]})", "[]"}) {
+                            R"({"rmbOffers": [{"key": "a,b", "picture": "1", "amount": 1, "price": "1"}]})", "[]",
+                            R"({"startHeroDays": [-1]})", R"({"startHeroDays": "7,7,7"})",
+                            R"({"bannedNameWords": [""]})", R"({"bannedNameWords": [3]})"}) {
         EXPECT_FALSE(lbserver::ServerRules::fromJson(bad, error)) << bad;
     }
+}
+
+// The shops show the prices of the game's own settings: the server's built-in
+// rules must charge the same, or a shop would promise what it does not give.
+TEST(ServerRulesFile, BuiltInPricesAreTheGamesShippedPrices)
+{
+    std::string error;
+    auto shipped = lbserver::ServerRules::load(std::string(LB_TEST_ASSETS_DIR) + "/data/gameinit.json", error);
+    ASSERT_TRUE(shipped) << error;
+    const lbserver::ServerRules builtIn;
+    EXPECT_EQ(shipped->rmbPreOneGolds, builtIn.rmbPreOneGolds);
+    EXPECT_EQ(shipped->oneGolds, builtIn.oneGolds);
+    EXPECT_EQ(shipped->rmbPreOneHuoli, builtIn.rmbPreOneHuoli);
+    EXPECT_EQ(shipped->oneHuoli, builtIn.oneHuoli);
+    EXPECT_EQ(shipped->goldsPreday, builtIn.goldsPreday);
+    EXPECT_EQ(shipped->rmbPreday, builtIn.rmbPreday);
 }
 
 TEST(ServerPasswords, SaltedRecordsVerifyOnlyTheirPassword)

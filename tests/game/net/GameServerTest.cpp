@@ -14,15 +14,30 @@ using nettest::RawClient;
 using nettest::request;
 using nettest::ServerThread;
 
+// Round figures that the answers below are worked out from (the built-in rules
+// are the game's own prices and a new player's balances).
+lbserver::ServerRules roundRules()
+{
+    lbserver::ServerRules rules;
+    rules.oneGolds = 1000;
+    rules.goldsPreday = 500;
+    rules.startGold = 1000;
+    rules.startRmb = 100;
+    rules.startHuoli = 100;
+    rules.startHeroDays.clear();
+    return rules;
+}
+
 class ReferenceServer : public ::testing::Test {
 protected:
-    std::unique_ptr<ServerThread> startServer(const std::function<void(lbserver::ServerOptions&)>& change = {})
+    std::unique_ptr<ServerThread> startServer(const std::function<void(lbserver::ServerOptions&)>& change = {},
+                                              const lbserver::ServerRules& rules = roundRules())
     {
         lbserver::ServerOptions options = ServerThread::testOptions(dir.path("server.db"));
         if (change) {
             change(options);
         }
-        auto server = std::make_unique<ServerThread>(options);
+        auto server = std::make_unique<ServerThread>(options, rules);
         EXPECT_TRUE(server->ok()) << server->error();
         return server;
     }
@@ -68,12 +83,13 @@ TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLike
         {"hero contract for gold", request(3, 9, 1, 0, "2", "4"), "3,9,0|0|3000|2|1000"},
         {"hero contract, too little premium", request(3, 10, 1, 1, "30", "4"), "3,10,1|1"},
         {"hero contract, 31 days", request(3, 11, 1, 0, "31", "4"), "3,11,2"},
-        {"offer list", request(12, 12, -1, -1, "", ""), "12,12,0|0|1|60|6|1|2|300|30|2|3|680|68|3|4|1280|128"},
+        {"offer list", request(12, 12, -1, -1, "", ""),
+         "12,12,0|0|1|$0.99|60|1|2|$4.99|300|2|3|$9.99|680|3|4|$19.99|1280"},
         {"ranking titles", request(8, 13, -1, 0, "", ""), "8,13,0|Campaign|Gold|Premium"},
         {"ranking rows", request(8, 14, -1, 2, "", ""), "8,14,1|1|user1|1|1"},
         {"own position", request(8, 15, -1, 1, "999", ""), "8,15,999|1"},
         {"rename, empty", request(21, 16, -1, -1, "", ""), "21,16,2"},
-        {"rename, bar", request(21, 17, -1, -1, "a|b", ""), "21,17,5"},
+        {"rename, bar", request(21, 17, -1, -1, "a|b", ""), "21,17,2"},
         {"rename", request(21, 18, -1, -1, "Rin", ""), "21,18,0|40"},
         {"random names", request(23, 19, -1, 0, "", ""), "23,19,0|*"},
         {"picture", request(22, 20, -1, 5, "", ""), "ok,20,0"},
@@ -102,6 +118,43 @@ TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLike
             EXPECT_NE(first, "16");
         }
     }
+}
+
+TEST_F(ReferenceServer, ANewPlayerStartsWhereTheGameStartsAndNamesGetTheProfilesStatuses)
+{
+    auto server = startServer({}, lbserver::ServerRules());
+    RawClient client(server->port());
+    ASSERT_TRUE(client.connected());
+    EXPECT_EQ(ask(client, request(9, 1, -1, 2, "", "")), "9,1,2|51");
+    // The first hero already has the seven days of a new player's row.
+    EXPECT_EQ(ask(client, request(3, 2, 1, 0, "7", "0")), "3,2,0|0|985999|14|14000");
+    EXPECT_EQ(ask(client, request(3, 3, 1, 0, "1", "9")), "3,3,0|0|983999|1|2000");
+    const struct {
+        const char* what;
+        std::string name;
+        const char* status;
+    } names[] = {
+        {"empty", "", "2"},
+        {"bar", "a|b", "2"},
+        {"comma", "a,b", "2"},
+        {"control character", "Ri\x01n", "2"},
+        {"cut UTF-8", "Ri\xC3", "2"},
+        {"overlong UTF-8", "\xC0\xAF", "2"},
+        {"25 bytes", std::string(25, 'x'), "3"},
+        {"the default name", "User", "5"},
+        {"a banned word", "TheAdmin", "5"},
+        {"free", "Ren\xC3\xA9", "0|41"},
+    };
+    int num = 10;
+    for (const auto& n : names) {
+        EXPECT_EQ(ask(client, request(21, num, -1, -1, n.name, "")), "21," + std::to_string(num) + "," + n.status)
+            << n.what;
+        ++num;
+    }
+    RawClient other(server->port());
+    EXPECT_EQ(ask(other, request(21, 1, -1, -1, "Ren\xC3\xA9", "")), "21,1,1") << "taken";
+    ASSERT_EQ(ask(other, request(10, 2, -1, 5, "", "")), "10,2,1|1049999|1");
+    EXPECT_EQ(ask(other, request(21, 3, -1, -1, "Kai", "")), "21,3,4") << "not enough premium";
 }
 
 TEST_F(ReferenceServer, RandomNamesAreThreeFreeNames)
@@ -191,7 +244,7 @@ TEST_F(ReferenceServer, AccountsBalancesAndNamesSurviveARestart)
     EXPECT_EQ(ask(client, request(9, 2, -1, 2, "", "")), "9,2,2|60");
     EXPECT_EQ(ask(client, request(8, 3, -1, 2, "", "")).substr(0, 15), "8,3,1|1|Carl|1|");
     RawClient other(server->port());
-    EXPECT_EQ(ask(other, request(21, 1, -1, -1, "Carl", "")), "21,1,4"); // the name is taken
+    EXPECT_EQ(ask(other, request(21, 1, -1, -1, "Carl", "")), "21,1,1"); // the name is taken
 }
 
 TEST_F(ReferenceServer, DelayedRepliesComeLate)
@@ -211,7 +264,7 @@ TEST_F(ReferenceServer, SplitRepliesArriveInTwoParts)
     });
     RawClient client(server->port());
     ASSERT_TRUE(client.send(request(12, 1, -1, -1, "", "")));
-    const std::string whole = "12,1,0|0|1|60|6|1|2|300|30|2|3|680|68|3|4|1280|128";
+    const std::string whole = "12,1,0|0|1|$0.99|60|1|2|$4.99|300|2|3|$9.99|680|3|4|$19.99|1280";
     const std::string first = client.receive(5000).value_or("");
     EXPECT_EQ(first, whole.substr(0, whole.size() / 2));
     EXPECT_EQ(first + client.receiveAtLeast(whole.size() - first.size(), 5000), whole);

@@ -6,6 +6,7 @@
 #include "game/net/LayerRegistered.h"
 #include "game/net/LayerUpdateVer.h"
 #include "game/net/Msg.h"
+#include "tests/game/TutorialTestSupport.h"
 #include "tests/game/net/OnlineTestSupport.h"
 #include "tools/gameserver/UpdateHttpServer.h"
 
@@ -24,6 +25,11 @@ struct SignUpCase {
     const char* repeated;
     int hint; // 0: nothing refused here, the request goes out
 };
+
+void PrintTo(const SignUpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SignUpChecks : public OnlineTest, public ::testing::WithParamInterface<SignUpCase> {};
 
@@ -148,6 +154,7 @@ TEST_F(OnlineTest, TheVersionReplyClosesShowsANoticeOrOffersTheUpdate)
 
 TEST_F(OnlineTest, WithoutAServerTheStartSaysSoOnceAndReachesTheCity)
 {
+    tutorial_testing::complete_lessons();
     game::AppDelegate app;
     ASSERT_TRUE(launch(app));
     ASSERT_TRUE(stepUntil(
@@ -172,6 +179,7 @@ TEST_F(OnlineTest, AServerThatAnswersNonsenseNeverHoldsUpTheStart)
         o.malformed = true;
         o.version = "9.9.9";
     });
+    tutorial_testing::complete_lessons();
     game::AppDelegate app;
     ASSERT_TRUE(launch(app));
     // The first start online offers the sign-up; "Later" skips it.
@@ -226,6 +234,7 @@ TEST_F(OnlineTest, APublishedUpdateIsDownloadedAtStartAndItsFileWins)
         o.notice = "Chapter art refreshed";
     });
 
+    tutorial_testing::complete_lessons();
     game::AppDelegate app;
     ASSERT_TRUE(launch(app));
     ASSERT_TRUE(runUntil([&] { return findNode("img_pzbg") != nullptr; }));

@@ -383,16 +383,20 @@ def build_banner(ps):
 
 
 def build_selection(ps):
-    rig = Rig("XuanBingTX", (100, 100), [0, 0])
-    frame = ps.get("uie/parts/select_frame.png", (-50, -50, 50, 50),
-                   rect(-46, -46, 92, 92, "none", rx=10, extra=f' stroke="{GOLD}" stroke-width="5"') +
-                   rect(-46, -46, 92, 92, "none", rx=10, extra=' stroke="#fff6c8" stroke-width="1.5"'))
+    # The army shows it at 1.2 x 1.1 from 6 px below and left of a list button 1.3 times 104 px big,
+    # so at that scale the frame rings the button with a few pixels to spare.
+    w, h = 122, 134
+    rig = Rig("XuanBingTX", (w, h), [0, 0])
+    fw, fh = w - 8, h - 8
+    frame = ps.get("uie/parts/select_frame.png", (-w / 2, -h / 2, w / 2, h / 2),
+                   rect(-fw / 2, -fh / 2, fw, fh, "none", rx=10, extra=f' stroke="{GOLD}" stroke-width="5"') +
+                   rect(-fw / 2, -fh / 2, fw, fh, "none", rx=10, extra=' stroke="#fff6c8" stroke-width="1.5"'))
     spark = four_star(ps, "uie/parts/", "#fff6c8", 8)
-    rig.bone("frame", "", 0, frame, 50, 50)
-    for i, (x, y) in enumerate(((4, 4), (96, 96))):
+    rig.bone("frame", "", 0, frame, w / 2, h / 2)
+    for i, (x, y) in enumerate(((4, 4), (w - 4, h - 4))):
         rig.bone(f"s{i}", "", 1, spark, x, y)
     m = rig.movement("use", 40, True)
     m.keys("frame", [0, 20, 40], opacity=[180, 255, 180], scaleX=[1, 1.03, 1], scaleY=[1, 1.03, 1])
-    m.keys("s0", [0, 10, 20, 30, 40], x=[0, 92, 92, 0, 0], y=[0, 0, 92, 92, 0])
-    m.keys("s1", [0, 10, 20, 30, 40], x=[0, -92, -92, 0, 0], y=[0, 0, -92, -92, 0])
+    m.keys("s0", [0, 10, 20, 30, 40], x=[0, fw, fw, 0, 0], y=[0, 0, fh, fh, 0])
+    m.keys("s1", [0, 10, 20, 30, 40], x=[0, -fw, -fw, 0, 0], y=[0, 0, -fh, -fh, 0])
     return rig
