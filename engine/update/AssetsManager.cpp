@@ -199,6 +199,9 @@ void AssetsManager::update()
 
 void AssetsManager::post(AssetsManagerEvent event)
 {
+    if (cancel_) {
+        return; // stopped: the frame loop may be going away
+    }
     auto alive = alive_;
     Director::getInstance().getMainThreadQueue().post([this, alive, event = std::move(event)] {
         if (alive->load() && listener_) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 eng::RefPtr<eng::AssetsManager> LayerUpdateVer::assets_manager;
+LayerUpdateVer* LayerUpdateVer::listening = nullptr;
 
 eng::RefPtr<LayerUpdateVer> LayerUpdateVer::create()
 {
@@ -38,8 +39,15 @@ bool LayerUpdateVer::init()
 
 LayerUpdateVer::~LayerUpdateVer()
 {
-    if (assets_manager) {
+    stop_listening();
+}
+
+void LayerUpdateVer::stop_listening()
+{
+    // Only the check that listens lets go: a newer one may listen by now.
+    if (assets_manager && listening == this) {
         assets_manager->setEventListener({});
+        listening = nullptr;
     }
 }
 
@@ -202,6 +210,7 @@ eng::AssetsManager* LayerUpdateVer::getAssetsManagerEx()
         }
     }
     assets_manager->setEventListener([this](const eng::AssetsManagerEvent& event) { onAssetsEvent(event); });
+    listening = this;
     return assets_manager.get();
 }
 
@@ -273,9 +282,7 @@ void LayerUpdateVer::close_layer()
         return;
     }
     closed = true;
-    if (assets_manager) {
-        assets_manager->setEventListener({});
-    }
+    stop_listening();
     eng::RefPtr<LayerUpdateVer> keep(this); // the observer may free the parent, and this with it
     send_data();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);

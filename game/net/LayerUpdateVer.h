@@ -53,6 +53,8 @@ public:
     [[nodiscard]] eng::LoadingBar* get_loading_bar() const { return loading_bar.get(); }
 
 private:
+    void stop_listening();
+
     std::string local_ver;
     std::string content_s;
     int update_type = -1;
@@ -67,4 +69,5 @@ private:
     bool closed = false;
 
     static eng::RefPtr<eng::AssetsManager> assets_manager;
+    static LayerUpdateVer* listening; // the check the assets manager reports to
 };
