@@ -322,8 +322,8 @@ void MainCityScreen::tishi(int n)
 // The online screens: chat, rankings and sign-up. Each tries the server when it opens.
 void MainCityScreen::wire_online_buttons()
 {
-    if (ServerConnector::take_offline_notice()) {
-        tishi(ServerConnector::kOfflineText);
+    if (const int notice = ServerConnector::take_start_notice()) {
+        tishi(notice);
     }
     wire_button("Button_lt", [this] {
         auto chat = LayerLiaoTian::create();

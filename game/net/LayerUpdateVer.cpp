@@ -74,7 +74,7 @@ void LayerUpdateVer::send_msg_toserver()
         if (!connected) {
             // Offline: the city says so once, and the game goes on without the server.
             eng::log("version check skipped: the server cannot be reached");
-            ServerConnector::set_offline_notice(true);
+            ServerConnector::set_start_notice(ServerConnector::kOfflineText);
             close_layer();
             return;
         }
@@ -253,9 +253,7 @@ void LayerUpdateVer::onAssetsEvent(const eng::AssetsManagerEvent& event)
         if (!pending_version.empty()) {
             update_local_ver(pending_version);
         }
-        if (getParent()) {
-            TextTishi::show(getParent(), kUpdateDoneText);
-        }
+        ServerConnector::set_start_notice(kUpdateDoneText);
         close_layer();
         return;
     case eng::AssetsManagerEvent::UPDATE_FAILED: eng::log("loaded false 1"); break;
@@ -264,9 +262,7 @@ void LayerUpdateVer::onAssetsEvent(const eng::AssetsManagerEvent& event)
     }
     // The update ended without the new version: "version.json" keeps the old
     // one, so the next start tries again, and the game goes on meanwhile.
-    if (getParent()) {
-        TextTishi::show(getParent(), kUpdateFailedText);
-    }
+    ServerConnector::set_start_notice(kUpdateFailedText);
     close_layer();
 }
 

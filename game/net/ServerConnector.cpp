@@ -2,8 +2,8 @@
 
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/scene/Scene.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/socketMsgManger.h"
@@ -11,7 +11,7 @@
 std::thread ServerConnector::worker;
 std::vector<ServerConnector::Waiter> ServerConnector::waiters;
 bool ServerConnector::connecting = false;
-bool ServerConnector::offline_notice = false;
+int ServerConnector::start_notice = 0;
 std::atomic<bool> ServerConnector::attempt_over{false};
 std::atomic<bool> ServerConnector::attempt_connected{false};
 int ServerConnector::generation = 0;

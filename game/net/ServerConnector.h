@@ -29,9 +29,10 @@ public:
     static void request(Msg msg, eng::Node* overlay_parent, int route);
     // Whether a connection is open and read right now.
     static bool is_online();
-    // The start-up's finding that the server is away, told once by the next screen.
-    static void set_offline_notice(bool pending) { offline_notice = pending; }
-    static bool take_offline_notice() { return std::exchange(offline_notice, false); }
+    // What the start-up found out (a text number: offline, update failed or
+    // installed), told once by the city; 0 for nothing.
+    static void set_start_notice(int text) { start_notice = text; }
+    static int take_start_notice() { return std::exchange(start_notice, 0); }
     // Waits for a connect under way (the end of a run, tests).
     static void wait();
 
@@ -46,7 +47,7 @@ private:
     static std::thread worker;
     static std::vector<Waiter> waiters;
     static bool connecting;
-    static bool offline_notice;
+    static int start_notice;
     // The worker's result. An answer lost with its frame loop (a Director
     // replaced meanwhile) is taken by the next connect instead.
     static std::atomic<bool> attempt_over;

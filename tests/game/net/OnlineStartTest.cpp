@@ -208,6 +208,34 @@ TEST_F(OnlineTest, AServerThatAnswersNonsenseNeverHoldsUpTheStart)
     EXPECT_TRUE(socketMsgManger::liaoTian_vector.empty());
 }
 
+// The server announces a version whose files cannot be had: the game says so,
+// keeps its version for the next start and goes on to the city.
+TEST_F(OnlineTest, AnUpdateThatCannotBeDownloadedKeepsTheOldVersionAndGoesOn)
+{
+    nettest::ClosedPort nowhere;
+    const std::string base = "http://127.0.0.1:" + std::to_string(nowhere.port()) + "/update/";
+    std::ofstream(writableDir() + "project.manifest")
+        << "{\"version\": \"1.0.0\", \"packageUrl\": \"" << base << "\", \"remoteManifestUrl\": \"" << base
+        << "project.manifest\", \"assets\": {}}";
+    startServer([](auto& o) { o.version = "2.0.0"; });
+    ReadStaticJson("data/nicai.json").update_x_to_Json("offered", 0, "1");
+    tutorial_testing::complete_lessons();
+    game::AppDelegate app;
+    ASSERT_TRUE(launch(app));
+    ASSERT_TRUE(runUntil([&] { return findNode("img_pzbg") != nullptr; }));
+    ASSERT_TRUE(tapNode("Button_ok"));
+    ASSERT_TRUE(runUntil(
+        [] {
+            eng::Scene* running = director().getRunningScene();
+            return running && !running->getChildren().empty() &&
+                   dynamic_cast<MainCityScreen*>(running->getChildren().front().get()) != nullptr;
+        },
+        60000));
+    EXPECT_TRUE(logged("dowon load server mainifast false"));
+    EXPECT_EQ(ReadStaticJson("version.json").select_x_from_Json("version", 1), "1.0.0");
+    EXPECT_TRUE(hintShown(LayerUpdateVer::kUpdateFailedText));
+}
+
 // A new version is published; the game starts, takes the update, and the next
 // start shows the new picture.
 TEST_F(OnlineTest, APublishedUpdateIsDownloadedAtStartAndItsFileWins)

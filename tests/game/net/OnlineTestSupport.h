@@ -34,7 +34,7 @@ protected:
         HeadlessTest::SetUp();
         LayerResultFromServer::reset_version_check_time_outs();
         socketMsgManger::liaoTian_vector.clear();
-        ServerConnector::set_offline_notice(false);
+        ServerConnector::set_start_notice(0);
         pointAt(1); // nothing listens there
     }
     void TearDown() override
