@@ -255,4 +255,21 @@ TEST_F(Rank, RowsAreFourFieldsAndTheLevelCountsFourteenToAChapter)
     EXPECT_EQ(rank->row_count(), 2);
 }
 
+// Request 24 only ever moves a player's campaign progress forward, and refuses levels that cannot be.
+TEST_F(Rank, CampaignProgressOnlyMovesForward)
+{
+    startServer();
+    nettest::RawClient ann(server->port());
+    ASSERT_TRUE(ann.send(nettest::request(14, 1, 0, -1, "ann", "pw,pw")));
+    ann.receiveAtLeast(10, 5000);
+    const std::pair<int, int> reports[] = {{2, 3}, {1, 9}, {2, 1}, {0, 4}, {3, 15}, {100, 1}};
+    int num = 2;
+    for (const auto& [chapter, level] : reports) {
+        ASSERT_TRUE(ann.send(nettest::request(CampaignProgress::kRequestType, num++, chapter, level, "", "")));
+    }
+    ASSERT_TRUE(ann.send(nettest::request(8, num, -1, 1, "", "")));
+    EXPECT_EQ(ann.receiveAtLeast(10, 5000), "8," + std::to_string(num) + ",1|1|ann|2|3");
+    EXPECT_TRUE(server->logged("reported an impossible level 3-15"));
+}
+
 } // namespace
