@@ -342,6 +342,41 @@ TEST_F(AssetsManagerTest, PathsThatTryToLeaveTheWritableFolderAreRefused)
                        "pack.zip"));
 }
 
+TEST(Manifest, ReadsItsEntriesAndRefusesWhatIsNotOne)
+{
+    const std::string hash(64, 'a');
+    std::string error;
+    auto good = eng::Manifest::parse(
+        "{\"version\": \"2\", \"packageUrl\": \"http://h/u\", \"assets\": {\"a/b.png\": {\"size\": 3, \"sha256\": \"" +
+            hash + "\"}, \"p.zip\": {\"size\": 0, \"sha256\": \"" + hash + "\", \"compressed\": true}}}",
+        error);
+    ASSERT_TRUE(good) << error;
+    EXPECT_EQ(good->packageUrl, "http://h/u/");
+    ASSERT_NE(good->find("p.zip"), nullptr);
+    EXPECT_TRUE(good->find("p.zip")->compressed);
+    EXPECT_EQ(good->find("a/b.png")->size, 3u);
+    auto again = eng::Manifest::parse(good->toJson(), error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->toJson(), good->toJson());
+
+    const std::string entry = "{\"size\": 1, \"sha256\": \"" + hash + "\"}";
+    const std::string refused[] = {
+        "not json",
+        "[]",
+        "{\"assets\": {}}",
+        "{\"version\": \"\", \"assets\": {}}",
+        "{\"version\": \"1\", \"assets\": {}, \"packageUrl\": \"file:///etc/\"}",
+        "{\"version\": \"1\", \"assets\": {\"a\": {\"size\": -1, \"sha256\": \"" + hash + "\"}}}",
+        "{\"version\": \"1\", \"assets\": {\"a\": {\"size\": 1, \"sha256\": \"ABC\"}}}",
+        "{\"version\": \"1\", \"assets\": {\"a\": {\"size\": 1e12, \"sha256\": \"" + hash + "\"}}}",
+        "{\"version\": \"1\", \"assets\": {\"../a\": " + entry + "}}",
+    };
+    for (const std::string& text : refused) {
+        EXPECT_FALSE(eng::Manifest::parse(text, error)) << text;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST_F(AssetsManagerTest, ManifestsThatCannotBeHadEndTheUpdateWithTheirCode)
 {
     // No remote manifest published: 404.
