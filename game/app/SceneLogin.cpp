@@ -133,7 +133,9 @@ void SceneLogin::chuli_registered(eng::Ref* payload)
     }
     auto label = eng::Text::create(welcome, "ui/fonts/msyh.ttf", 30);
     label->setTextColor(eng::Color4B{255, 240, 200, 255});
+    label->enableOutline(eng::Color4B{40, 24, 8, 255}, 2);
     label->setName("Label_nicai");
+    welcome_shown = true;
     label->setPosition(eng::Vec2(640, 230));
     addChild(label, 5);
 }
@@ -144,7 +146,8 @@ void SceneLogin::go_on_when_ready()
         return;
     }
     going = true;
-    scheduleOnce([this](float dt) { go_main_city_jishisqi(dt); }, 0.1f, "go_main_city_jishisqi");
+    // A welcome by name stays long enough to be read.
+    scheduleOnce([this](float dt) { go_main_city_jishisqi(dt); }, welcome_shown ? 1.5f : 0.1f, "go_main_city_jishisqi");
 }
 
 void SceneLogin::loading()

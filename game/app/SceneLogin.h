@@ -47,4 +47,5 @@ private:
     bool version_checked = false;
     bool registering = false;
     bool going = false;
+    bool welcome_shown = false;
 };

@@ -39,6 +39,9 @@ bool LayerUpdateVer::init()
 
 LayerUpdateVer::~LayerUpdateVer()
 {
+    if (!closed) {
+        ServerConnector::release_frames();
+    }
     stop_listening();
 }
 
@@ -79,11 +82,14 @@ void LayerUpdateVer::send_msg_toserver()
             return;
         }
         ServerConnector::request(Msg(11, -1, -1, local_ver, ""), getParent(), LayerResultFromServer::kRouteUpdateVer);
+        // A headless start waits (in real time) for the answer, as a player would.
+        ServerConnector::hold_frames_for_reply(kReplyHoldMs);
     });
 }
 
 void LayerUpdateVer::chuli_ResultFromServer(eng::Ref* payload)
 {
+    ServerConnector::release_frames();
     auto* text = dynamic_cast<eng::RefString*>(payload);
     if (!text || !reply.parse(text->getString())) {
         // Nothing to go by: the start goes on rather than wait for good.
@@ -279,6 +285,7 @@ void LayerUpdateVer::close_layer()
     }
     closed = true;
     stop_listening();
+    ServerConnector::release_frames();
     eng::RefPtr<LayerUpdateVer> keep(this); // the observer may free the parent, and this with it
     send_data();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);

@@ -22,6 +22,8 @@ public:
     static constexpr const char* kManifestFile = "project.manifest";
     static constexpr int kUpdateFailedText = 161;
     static constexpr int kUpdateDoneText = 162;
+    // How long a headless start holds its frames for the version answer.
+    static constexpr int kReplyHoldMs = 5000;
 
     static eng::RefPtr<LayerUpdateVer> create();
     bool init() override;

@@ -12,6 +12,10 @@ std::thread ServerConnector::worker;
 std::vector<ServerConnector::Waiter> ServerConnector::waiters;
 bool ServerConnector::connecting = false;
 int ServerConnector::start_notice = 0;
+std::mutex ServerConnector::hold_mutex;
+std::condition_variable ServerConnector::hold_wake;
+bool ServerConnector::holding = false;
+std::thread ServerConnector::hold_thread;
 std::atomic<bool> ServerConnector::attempt_over{false};
 std::atomic<bool> ServerConnector::attempt_connected{false};
 int ServerConnector::generation = 0;
@@ -20,7 +24,11 @@ namespace {
 
 // Joined when the program ends, so no connect outlives main.
 struct JoinAtExit {
-    ~JoinAtExit() { ServerConnector::wait(); }
+    ~JoinAtExit()
+    {
+        ServerConnector::release_frames();
+        ServerConnector::wait();
+    }
 } join_at_exit;
 
 } // namespace
@@ -112,6 +120,43 @@ void ServerConnector::request(Msg msg, eng::Node* overlay_parent, int route)
         LayerResultFromServer::kNotification,
         eng::RefString::create(std::to_string(Msg::get_msgNum()) + ",client").get());
     overlay_parent->addChild(overlay, 100);
+}
+
+void ServerConnector::hold_frames_for_reply(int max_ms)
+{
+    release_frames();
+    auto& queue = eng::Director::getInstance().getMainThreadQueue();
+    {
+        std::lock_guard lock(hold_mutex);
+        holding = true;
+    }
+    socketMsgManger* dispatcher = socketMsgManger::getIstance();
+    queue.beginBackgroundWork();
+    // Held until something has arrived for the dispatcher to hand out: the
+    // frames then run and deliver it.
+    hold_thread = std::thread([&queue, dispatcher, max_ms] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
+        {
+            std::unique_lock lock(hold_mutex);
+            while (holding && dispatcher->queued_count() == 0 && std::chrono::steady_clock::now() < until) {
+                hold_wake.wait_for(lock, std::chrono::milliseconds(1));
+            }
+            holding = false;
+        }
+        queue.endBackgroundWork();
+    });
+}
+
+void ServerConnector::release_frames()
+{
+    {
+        std::lock_guard lock(hold_mutex);
+        holding = false;
+    }
+    hold_wake.notify_all();
+    if (hold_thread.joinable()) {
+        hold_thread.join();
+    }
 }
 
 void ServerConnector::wait()

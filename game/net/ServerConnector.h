@@ -4,7 +4,9 @@
 #include "game/net/Msg.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,6 +35,11 @@ public:
     // installed), told once by the city; 0 for nothing.
     static void set_start_notice(int text) { start_notice = text; }
     static int take_start_notice() { return std::exchange(start_notice, 0); }
+    // Headless frames run far ahead of a server's answer. While the start-up
+    // waits for one, frames that wait for background work are held, in real
+    // time at most max_ms, or until release_frames.
+    static void hold_frames_for_reply(int max_ms);
+    static void release_frames();
     // Waits for a connect under way (the end of a run, tests).
     static void wait();
 
@@ -48,6 +55,10 @@ private:
     static std::vector<Waiter> waiters;
     static bool connecting;
     static int start_notice;
+    static std::mutex hold_mutex;
+    static std::condition_variable hold_wake;
+    static bool holding;
+    static std::thread hold_thread;
     // The worker's result. An answer lost with its frame loop (a Director
     // replaced meanwhile) is taken by the next connect instead.
     static std::atomic<bool> attempt_over;

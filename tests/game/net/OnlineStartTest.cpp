@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/SceneLogin.h"
@@ -169,6 +170,43 @@ TEST_F(OnlineTest, WithoutAServerTheStartSaysSoOnceAndReachesTheCity)
     EXPECT_EQ(findNode("TextField_account_in"), nullptr) << "no sign-up offer offline";
     EXPECT_EQ(countLogged("false"), 1) << "one connect run, no loop";
     shot("city_offline");
+}
+
+// The first start that finds the server offers the sign-up once; the loading
+// scene welcomes the player by the name the server gave.
+TEST_F(OnlineTest, TheFirstStartOnlineOffersTheSignUpOnceAndWelcomesByName)
+{
+    startServer();
+    tutorial_testing::complete_lessons();
+    game::AppDelegate app;
+    ASSERT_TRUE(launch(app));
+    ASSERT_TRUE(runUntil([&] { return findNode("TextField_account_in") != nullptr; }));
+    type("TextField_account_in", "zed");
+    type("TextField_pass_in", "pw");
+    type("TextField_repass_in", "pw");
+    ASSERT_TRUE(tapNode("Button_ok"));
+    ASSERT_TRUE(runUntil([&] { return findNode("Label_nicai") != nullptr; }));
+    EXPECT_EQ(dynamic_cast<eng::Text*>(findNode("Label_nicai"))->getString(), "Welcome, zed!");
+    shot("login_welcome");
+    ASSERT_TRUE(runUntil(
+        [] {
+            eng::Scene* running = director().getRunningScene();
+            return running && !running->getChildren().empty() &&
+                   dynamic_cast<MainCityScreen*>(running->getChildren().front().get()) != nullptr;
+        },
+        60000));
+    // The next start does not ask again.
+    clearLog();
+    runScene(SceneLogin::createLoginScene());
+    ASSERT_TRUE(runUntil(
+        [] {
+            eng::Scene* running = director().getRunningScene();
+            return running && !running->getChildren().empty() &&
+                   dynamic_cast<MainCityScreen*>(running->getChildren().front().get()) != nullptr;
+        },
+        60000));
+    EXPECT_FALSE(logged("close_ui:LayerRegistered"));
+    EXPECT_EQ(findNode("TextField_account_in"), nullptr);
 }
 
 // Answers that keep only their type and number, and chat records with a path
