@@ -6,6 +6,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
+#include "game/app/ContentCheck.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -77,14 +78,35 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (line->checkContent) {
+        // The engine loads layouts and maps; no window, no save folder is touched.
+        eng::HeadlessPlatform platform;
+        game::ContentCheck check(assets);
+        const auto faults = check.run();
+        for (const auto& fault : faults) {
+            std::printf("%s\n", fault.c_str());
+        }
+        std::printf("check-content: %d files, %zu faults\n", check.files_checked(), faults.size());
+        eng::Director::resetInstance();
+        return faults.empty() ? 0 : 1;
+    }
+
     game::AppDelegate app;
     app.set_show_gallery(line->gallery);
     game::AutoPlayer player(line->autoplay);
+    player.set_idle(line->idle);
+    // The balance report is about levels: N levels, each with at most two attempts.
+    player.set_per_level(!line->report.empty() && !line->idle);
+    if (!line->report.empty() && !player.write_report(line->report)) {
+        std::fprintf(stderr, "lanebattle: cannot write the report %s\n", line->report.c_str());
+        return 2;
+    }
     if (line->autoplay > 0) {
         player.start();
     }
-    if (line->headless) {
-        return runHeadless(app, *line);
-    }
-    return eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
+    const int code = line->headless
+                         ? runHeadless(app, *line)
+                         : eng::SdlPlatform::run(app, eng::SdlPlatform::Options{line->seconds, line->screenshot, true});
+    // A scripted run that could not go on has said why; it fails.
+    return player.gave_up() && code == 0 ? 1 : code;
 }

@@ -1,4 +1,6 @@
 #include "engine/anim/ArmatureData.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/JsonReader.h"
 
 #include <json/json.h>
 
@@ -103,15 +105,9 @@ std::vector<std::shared_ptr<const ArmatureData>> ArmatureFileReader::read(const 
 {
     error_.clear();
     std::vector<std::shared_ptr<const ArmatureData>> result;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string parseErrors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &parseErrors)) {
-        // jsoncpp reports several lines; the first one locates the fault.
-        std::string first = parseErrors.substr(0, parseErrors.find('\n'));
-        error = "not valid JSON (" + first + ")";
+    if (std::string why; !JsonReader::parse(text, root, why)) {
+        error = "not valid JSON (" + why + ")";
         return result;
     }
     if (!root.isObject() || !root["armatures"].isArray() || root["armatures"].empty()) {
@@ -119,17 +115,23 @@ std::vector<std::shared_ptr<const ArmatureData>> ArmatureFileReader::read(const 
         return result;
     }
     std::unordered_set<std::string> names;
-    for (const auto& json : root["armatures"]) {
-        auto data = std::make_shared<ArmatureData>();
-        if (!readArmature(json, *data)) {
-            error = error_;
-            return {};
+    try {
+        for (const auto& json : root["armatures"]) {
+            auto data = std::make_shared<ArmatureData>();
+            if (!readArmature(json, *data)) {
+                error = error_;
+                return {};
+            }
+            if (!names.insert(data->name_).second) {
+                error = "armature \"" + data->name_ + "\" appears twice";
+                return {};
+            }
+            result.push_back(std::move(data));
         }
-        if (!names.insert(data->name_).second) {
-            error = "armature \"" + data->name_ + "\" appears twice";
-            return {};
-        }
-        result.push_back(std::move(data));
+    } catch (const std::exception& e) {
+        // A value of the wrong kind where the walk expected another.
+        error = std::string("malformed document (") + e.what() + ")";
+        return {};
     }
     error.clear();
     return result;
@@ -215,6 +217,9 @@ bool ArmatureFileReader::readBone(const Json::Value& json, ArmatureData& data,
     const Json::Value& display = json["display"];
     if (!display.isNull() && !display.isString()) {
         return fail(where + ": \"display\" is not a text");
+    }
+    if (display.isString() && !display.asString().empty() && !FileUtils::staysInside(display.asString())) {
+        return fail(where + ": \"display\" names a file outside the game's folders");
     }
     bone.display = internDisplay(display.isString() ? display.asString() : std::string(), data.displays_, displayIndex);
     auto& r = bone.rest;
@@ -356,6 +361,10 @@ bool ArmatureFileReader::readKeyframe(const Json::Value& json, const ArmatureDat
     if (!display.isNull()) {
         if (!display.isString()) {
             error_ = where + ": \"display\" is not a text";
+            return false;
+        }
+        if (!display.asString().empty() && !FileUtils::staysInside(display.asString())) {
+            error_ = where + ": \"display\" names a file outside the game's folders";
             return false;
         }
         key.display = internDisplay(display.asString(), data.displays_, displayIndex);

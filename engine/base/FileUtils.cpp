@@ -1,11 +1,15 @@
 #include "engine/base/FileUtils.h"
 
+#include "engine/base/Log.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace eng {
@@ -66,6 +70,62 @@ bool FileUtils::isAbsolutePath(const std::string& path)
     return !path.empty() && path.front() == '/';
 }
 
+bool FileUtils::staysInside(const std::string& path)
+{
+    if (path.empty() || isAbsolutePath(path) || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view part(path.data() + start, end - start);
+        if (part == "..") {
+            if (--depth < 0) {
+                return false;
+            }
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool FileUtils::isUnderSearchPaths(const std::string& fullPath) const
+{
+    std::error_code ec;
+    const fs::path file = fs::absolute(fullPath, ec).lexically_normal();
+    if (ec) {
+        return false;
+    }
+    for (const auto& dir : searchPaths_) {
+        const fs::path root = fs::absolute(dir, ec).lexically_normal();
+        if (ec) {
+            continue;
+        }
+        // Both end as folders or files; compare whole components.
+        auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+        if (r == root.end() || (r->empty() && std::next(r) == root.end())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FileUtils::checkDocumentPath(const std::string& path, const std::string& document)
+{
+    if (staysInside(path)) {
+        return true;
+    }
+    log("%s: refused the path \"%s\": documents may only name files inside the game's folders", document.c_str(),
+        path.c_str());
+    return false;
+}
+
 bool FileUtils::fileExistsAt(const std::string& path)
 {
     std::error_code ec;
@@ -92,6 +152,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
     }
     if (isAbsolutePath(filename)) {
         return fileExistsAt(filename) ? filename : std::string();
+    }
+    if (!staysInside(filename)) {
+        log("files: refused \"%s\": it leaves the search paths", filename.c_str());
+        return {};
     }
     for (const auto& dir : searchPaths_) {
         std::string candidate = dir + filename;

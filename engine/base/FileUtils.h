@@ -22,7 +22,8 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
 
     // The first existing file for a relative path through the search paths; the
-    // path itself when absolute; empty when nothing exists.
+    // path itself when absolute; empty when nothing exists. A relative path whose
+    // ".." would leave the search paths is refused (logged).
     [[nodiscard]] std::string fullPathForFilename(const std::string& filename) const;
 
     [[nodiscard]] std::optional<std::string> readText(const std::string& filename) const;
@@ -30,6 +31,13 @@ public:
 
     [[nodiscard]] bool isFileExist(const std::string& filename) const;
     [[nodiscard]] static bool isAbsolutePath(const std::string& path);
+    // Relative, and still inside whatever folder it is resolved in once "." and
+    // ".." are folded: the only kind of path a document may name.
+    [[nodiscard]] static bool staysInside(const std::string& path);
+    // Whether a full path lies inside one of the search paths.
+    [[nodiscard]] bool isUnderSearchPaths(const std::string& fullPath) const;
+    // staysInside, or one log line naming the document and the refused path.
+    static bool checkDocumentPath(const std::string& path, const std::string& document);
     [[nodiscard]] static bool isDirectoryExist(const std::string& path);
     [[nodiscard]] static bool fileExistsAt(const std::string& path);
     static bool createDirectory(const std::string& path);

@@ -37,6 +37,12 @@ std::string resolveBeside(const std::string& folder, const std::string& source)
     return (fs::path(folder) / source).lexically_normal().string();
 }
 
+// A file a map names: relative to the map, and still under the search paths.
+bool insideTheGame(const std::string& source, const std::string& resolved)
+{
+    return !FileUtils::isAbsolutePath(source) && Director::getInstance().getFileUtils().isUnderSearchPaths(resolved);
+}
+
 std::string element(const pugi::xml_node& node)
 {
     return std::string("<") + node.name() + ">";
@@ -165,6 +171,11 @@ bool readTilesetBody(const pugi::xml_node& node, const std::string& folder, TMXT
         return false;
     }
     tileset.imagePath = resolveBeside(folder, tileset.imageSource);
+    if (!insideTheGame(tileset.imageSource, tileset.imagePath)) {
+        fault = "tileset \"" + tileset.name + "\" <image> \"" + tileset.imageSource +
+                "\" names a file outside the game's folders";
+        return false;
+    }
     return true;
 }
 
@@ -181,6 +192,10 @@ bool readTileset(const pugi::xml_node& node, const std::string& mapFolder, TMXTi
     }
     // An external tileset: its picture is relative to the .tsx file, not to the map.
     const std::string tsxPath = resolveBeside(mapFolder, source);
+    if (!insideTheGame(source, tsxPath)) {
+        fault = "tileset file \"" + source + "\" names a file outside the game's folders";
+        return false;
+    }
     if (!FileUtils::fileExistsAt(tsxPath)) {
         fault = "tileset file \"" + source + "\" not found";
         return false;

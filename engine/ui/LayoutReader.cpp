@@ -1,5 +1,7 @@
 #include "engine/ui/LayoutReader.h"
 
+#include "engine/base/FileUtils.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/ui/ActionPlayer.h"
@@ -25,6 +27,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -187,48 +191,11 @@ private:
 
     bool parse(const std::string& text, Json::Value& doc)
     {
-        Json::CharReaderBuilder builder;
-        Json::CharReaderBuilder::strictMode(&builder.settings_);
-        builder.settings_["stackLimit"] = 200; // no layout nests anywhere near this deep
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        bool ok = false;
-        try {
-            ok = reader->parse(text.data(), text.data() + text.size(), &doc, &errors);
-        } catch (const Json::Exception& e) {
-            errors = e.what(); // jsoncpp throws when nesting is too deep
-        }
-        if (ok) {
+        std::string why;
+        if (JsonReader::parse(text, doc, why, JsonReader::Mode::Strict)) {
             return true;
         }
-        // jsoncpp reports each error as "* Line l, Column c\n  what\n"; the first one, on one line, is enough.
-        std::string flat;
-        bool space = false;
-        bool lineStart = true;
-        for (char c : errors) {
-            if (c == '\n') {
-                lineStart = true;
-                space = !flat.empty();
-                continue;
-            }
-            if (lineStart && c == '*') {
-                if (!flat.empty()) {
-                    break; // the next error
-                }
-                continue;
-            }
-            lineStart = false;
-            if (c == ' ' || c == '\t') {
-                space = !flat.empty();
-                continue;
-            }
-            if (space) {
-                flat += ' ';
-                space = false;
-            }
-            flat += c;
-        }
-        return fail("bad JSON: " + flat);
+        return fail("bad JSON: " + why);
     }
 
     // ------------------------------------------------------------ typed getters
@@ -298,7 +265,21 @@ private:
             return fail(quoted(key) + " must be a string");
         }
         out = o[key].asString();
+        if (namesAFile(key) && !out->empty() && !FileUtils::staysInside(*out)) {
+            out.reset();
+            return fail(quoted(key) + " names a file outside the game's folders");
+        }
         return true;
+    }
+
+    // The string members that name pictures and fonts, resolved through the search paths.
+    static bool namesAFile(const char* key)
+    {
+        static const std::set<std::string, std::less<>> kFileKeys = {
+            "image",         "fntFile",    "bar",      "progress",           "thumb",         "thumbPressed",
+            "thumbDisabled", "background", "cross",    "backgroundDisabled", "crossDisabled", "backgroundImage",
+            "normal",        "pressed",    "disabled", "titleFont",          "font",          "charMap"};
+        return kFileKeys.count(std::string_view(key)) > 0;
     }
 
     static bool pair(const Json::Value& v, double& a, double& b)

@@ -7,7 +7,11 @@
 #include "engine/ui/Widget.h"
 #include "game/app/MainCityScreen.h"
 #include "game/battle/FightScene.h"
+#include "game/data/MySelfFunction.h"
+#include "game/data/ReadStaticJson.h"
+#include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "game/prepare/LayerBuyTouFW.h"
 #include "game/prepare/XuanGuanLayer.h"
 
 #include <algorithm>
@@ -42,8 +46,12 @@ float release_y(int lane)
     return static_cast<float>(FightScene::change_line_line_to_pix(lane) - 50);
 }
 
-// Provision machines the player builds before anything else.
-constexpr int kMachines = 4;
+// Provision machines the player builds before anything else: four, and from the third chapter on, where the
+// enemy's armies are larger, one more every second chapter.
+int machines_wanted(int chapter)
+{
+    return 4 + (chapter >= 3 ? 1 : 0) + (chapter >= 5 ? 1 : 0);
+}
 
 // How much a unit weighs in a fight. Lanes fight as groups, so strengths add up as
 // the square root of staying power (health through armour) times blows a second.
@@ -153,9 +161,38 @@ void AutoPlayer::drag(eng::Vec2 from, eng::Vec2 to)
     touches.push_back({Touch::Kind::Up, to});
 }
 
+bool AutoPlayer::watch_for_stuck()
+{
+    if (step != watched_step) {
+        watched_step = step;
+        frames_on_step = 0;
+        return false;
+    }
+    if (step == Step::Battle) {
+        // A battle that runs has its own limit; one whose clock stands still is stuck like a screen.
+        auto* battle = dynamic_cast<FightScene*>(scene_root());
+        const int second = battle ? battle->get_fight_second() : -1;
+        if (second != watched_second) {
+            watched_second = second;
+            frames_on_step = 0;
+            return false;
+        }
+    }
+    if (++frames_on_step < kStuckFrames) {
+        return false;
+    }
+    static const char* const screens[] = {"the city", "the campaign map", "the loadout", "the battle", "the result"};
+    say("autoplay: cannot go on from " + std::string(screens[static_cast<int>(step)]) + " after " +
+        std::to_string(played) + " of " + std::to_string(wanted) + " battles");
+    stuck = true;
+    step = Step::Done;
+    eng::Director::getInstance().end();
+    return true;
+}
+
 void AutoPlayer::update(float)
 {
-    if (step == Step::Done) {
+    if (step == Step::Done || watch_for_stuck()) {
         return;
     }
     // A battle can be decided while a drag is still queued; a touch on a decided battle leaves it, so the
@@ -174,6 +211,8 @@ void AutoPlayer::update(float)
         case Touch::Kind::Move: events.dispatchTouchMoved(kTouchId, touch.point); break;
         case Touch::Kind::Up: events.dispatchTouchEnded(kTouchId, touch.point); break;
         }
+        pressing = touch.kind != Touch::Kind::Up;
+        pressed_at = touch.point;
         return;
     }
     if (wait_frames > 0) {
@@ -276,6 +315,7 @@ void AutoPlayer::play_loadout()
         push_lane = 0;
         result_tries = 0;
         loadout_scrolls = 0;
+        slot_buys = 0;
         map_width = battle->get_map_width();
         battle_started = std::chrono::steady_clock::now();
         return;
@@ -288,6 +328,9 @@ void AutoPlayer::play_loadout()
     }
     if (!peizhi || peizhi->get_slot_list().empty()) {
         return; // the loadout is still being built
+    }
+    if (buy_slot(*peizhi)) {
+        return;
     }
     const auto& owned = peizhi->get_unit_list();
     std::vector<int> ids;
@@ -306,10 +349,10 @@ void AutoPlayer::play_loadout()
                 continue;
             }
             const eng::Vec2 at = world_centre(*button);
-            if (list && !button->isClippingParentContainsPoint(at) && loadout_scrolls < 8) {
-                // Below the visible rows: bring it up first, then try again.
+            if (list && !button->isClippingParentContainsPoint(at) && loadout_scrolls < 24) {
+                // Outside the visible rows: bring it into view first, then try again.
                 const eng::Vec2 middle = world_centre(*list);
-                drag(middle, {middle.x, middle.y + 200});
+                drag(middle, {middle.x, middle.y + (at.y < middle.y ? 200.0f : -200.0f)});
                 ++loadout_scrolls;
                 wait_frames = 20;
                 return;
@@ -334,6 +377,39 @@ void AutoPlayer::play_loadout()
         tap(world_centre(*fight));
     }
     wait_frames = 20;
+}
+
+bool AutoPlayer::buy_slot(FightPeiZhiLayer& peizhi)
+{
+    // The gems the campaign pays go into deployment slots: more kinds of soldier in the later chapters.
+    LayerBuyTouFW* dialog = nullptr;
+    for (const auto& child : peizhi.getChildren()) {
+        dialog = dialog ? dialog : dynamic_cast<LayerBuyTouFW*>(child.get());
+    }
+    if (dialog) {
+        eng::Node* button = dialog->findDescendantByName(slot_buys <= 4 ? "Button_ok" : "Button_cancel");
+        if (button) {
+            tap(world_centre(*button));
+        }
+        wait_frames = 20;
+        return true;
+    }
+    const int unlocked = peizhi.get_unlocked_slots();
+    const auto prices =
+        MySelfFunction().to_vector(ReadStaticJson("data/gameinit.json").select_x_from_Json("tfwNeedYb", 1), ",");
+    if (slot_buys >= 4 || unlocked < 0 || static_cast<size_t>(unlocked) >= prices.size()) {
+        return false;
+    }
+    const int price = MySelfFunction().stringToNum(prices[static_cast<size_t>(unlocked)]);
+    const int gems = MySelfFunction().stringToNum(SqliteData().select_x("rmb", 1, "user"));
+    eng::Node* lock = peizhi.findDescendantByName("lock_button" + std::to_string(unlocked));
+    if (!lock || price <= 0 || gems < price) {
+        return false;
+    }
+    ++slot_buys;
+    tap(world_centre(*lock));
+    wait_frames = 20;
+    return true;
 }
 
 void AutoPlayer::look_at_lanes(const FightScene& battle)
@@ -405,7 +481,10 @@ int AutoPlayer::choose_push_lane(const FightScene& battle) const
     }
     // The middle lanes first: a skill that reaches the lanes beside the hero's covers the most from there.
     int best = 0;
-    for (int l : {2, 3, 1, 4}) {
+    // After a loss at this level, the other middle lane first: the same plan would meet the same answers.
+    static constexpr int kFirst[] = {2, 3, 1, 4};
+    static constexpr int kAgain[] = {3, 2, 4, 1};
+    for (int l : retrying() ? kAgain : kFirst) {
         if (best == 0 || lanes[l].tower_hp < lanes[best].tower_hp) {
             best = l;
         }
@@ -604,14 +683,19 @@ void AutoPlayer::play_battle(FightScene& battle)
     if (battle.get_fight_second() > kStalledSeconds) {
         say("autoplay: level " + std::to_string(chapter) + "-" + std::to_string(level) + " stalled fight_second " +
             std::to_string(battle.get_fight_second()) + "; stopping");
+        stuck = true;
         step = Step::Done;
         eng::Director::getInstance().end();
         return;
     }
     wait_frames = kDecisionFrames;
+    if (idle) {
+        return;
+    }
     map_width = battle.get_map_width();
     look_at_lanes(battle);
-    if (machines >= kMachines) {
+    const int wanted_machines = machines_wanted(FightScene::zhangjie) + (retrying() ? 1 : 0);
+    if (machines >= wanted_machines) {
         follow_the_front(battle); // the machines are placed by screen position, on the field as it opens
     }
     if (command_hero(battle)) {
@@ -624,7 +708,7 @@ void AutoPlayer::play_battle(FightScene& battle)
         }
         return;
     }
-    if (machines < kMachines) {
+    if (machines < wanted_machines) {
         build_machine(battle);
         return; // the economy first while nothing presses
     }
@@ -641,13 +725,26 @@ void AutoPlayer::play_battle(FightScene& battle)
     send_soldier(battle, push, false);
 }
 
+bool AutoPlayer::retrying() const
+{
+    return last_lost && last_position == FightScene::level_number();
+}
+
 void AutoPlayer::finish_battle(FightScene& battle)
 {
     const auto wall_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - battle_started)
             .count();
     const bool win = battle.get_is_lose() == 0;
+    attempt = FightScene::level_number() == last_position ? attempt + 1 : 1;
+    last_position = FightScene::level_number();
+    last_lost = !win;
+    balance.add(battle, attempt);
     ++played;
+    if (per_level && !win) {
+        // The level is played once more; a second loss there ends the run.
+        wanted = attempt >= 2 ? played : wanted + 1;
+    }
     won += win ? 1 : 0;
     say("autoplay: level " + std::to_string(FightScene::zhangjie) + "-" + std::to_string(FightScene::guanka) + " " +
         (win ? "win" : "lose") + " fight_second " + std::to_string(battle.get_fight_second()) + " wall_ms " +
@@ -656,6 +753,11 @@ void AutoPlayer::finish_battle(FightScene& battle)
     step = Step::Result;
     result_tries = 0;
     touches.clear();
+    if (pressing) {
+        // A drag cut short by the end of the battle: let go of it, or the next battle starts with the finger down.
+        eng::Director::getInstance().getEventDispatcher().dispatchTouchCancelled(kTouchId, pressed_at);
+        pressing = false;
+    }
     wait_frames = 30;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "game/app/BalanceReport.h"
 
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
 
+class FightPeiZhiLayer;
 class FightScene;
 class MainCityScreen;
 
@@ -25,6 +27,8 @@ class AutoPlayer {
 public:
     // A battle still undecided after this many battle seconds ends the run.
     static constexpr int kStalledSeconds = 1200;
+    // Frames on one screen, or in a battle whose clock stands still, after which the player gives up (two minutes).
+    static constexpr int kStuckFrames = 120 * 60;
 
     explicit AutoPlayer(int battles, std::function<void(const std::string&)> report = {});
     ~AutoPlayer();
@@ -37,6 +41,14 @@ public:
 
     [[nodiscard]] int battles_played() const { return played; }
     [[nodiscard]] int battles_won() const { return won; }
+    // It could not go on (a screen without the way it takes): the run should end as failed.
+    [[nodiscard]] bool gave_up() const { return stuck; }
+    // Writes one CSV row per battle to `path` (the balance report); false when it cannot be written.
+    bool write_report(const std::string& path) { return balance.open(path); }
+    // Fills the loadout and presses fight, then places nothing: how a battle goes undefended.
+    void set_idle(bool on) { idle = on; }
+    // Counts levels instead of battles: a lost level is played once more, and a second loss there ends the run.
+    void set_per_level(bool on) { per_level = on; }
 
 private:
     enum class Step { City, Map, Loadout, Battle, Result, Done };
@@ -50,9 +62,13 @@ private:
     void play_city(MainCityScreen& city);
     void play_map();
     void play_loadout();
+    // Buys the next deployment slot when the gems earned pay for it; true while it is at it.
+    bool buy_slot(FightPeiZhiLayer& peizhi);
     void play_battle(FightScene& battle);
     void finish_battle(FightScene& battle);
     void say(const std::string& line);
+    // Ends the run when one screen has held it too long.
+    bool watch_for_stuck();
     // While a tutorial guide is on screen the player does what it shows: touches inside its
     // rectangle, dragging the card it points at onto a lane. True while it follows one.
     bool follow_guide();
@@ -94,6 +110,8 @@ private:
     int won = 0;
     Step step = Step::City;
     std::deque<Touch> touches;
+    bool pressing = false; // a touch is down
+    eng::Vec2 pressed_at;
     int wait_frames = 0;
     int idle_frames = 0;
     int machines = 0;
@@ -101,12 +119,25 @@ private:
     int push_lane = 0;
     float map_width = 0;
     int loadout_scrolls = 0;
+    int slot_buys = 0;
     int result_tries = 0;
     int chapter = 0;
     int level = 0;
     std::chrono::steady_clock::time_point battle_started;
     std::function<void(const std::string&)> report;
     bool started = false;
+    Step watched_step = Step::City;
+    int frames_on_step = 0;
+    int watched_second = -1; // the battle's clock when it last moved
+    bool stuck = false;
+    BalanceReport balance;
+    bool idle = false;
+    bool per_level = false;
+    int attempt = 0;       // tries at the level of the last battle, in a row
+    int last_position = 0; // campaign position of the last battle
+    bool last_lost = false;
+    // This battle plays again the level the last one lost.
+    [[nodiscard]] bool retrying() const;
     // The guide step last seen (its number and rectangle), to read it before touching.
     int guide_step = -1;
     eng::Rect guide_rect;

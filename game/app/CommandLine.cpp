@@ -36,6 +36,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(line.screenshot)) {
                 return std::nullopt;
             }
+        } else if (arg == "--report") {
+            if (!value(line.report)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--idle") {
+            line.idle = true;
+        } else if (arg == "--check-content") {
+            line.checkContent = true;
         } else if (arg == "--autoplay") {
             if (!value(text)) {
                 return std::nullopt;
@@ -81,6 +89,12 @@ std::string CommandLine::usage()
            "  --gallery           show every widget kind and the unit animations instead of the game\n"
            "  --autoplay N        a scripted player plays N levels from the city through touches,\n"
            "                      prints one line per battle and ends the game\n"
+           "  --report FILE       with --autoplay: write one CSV row per battle (the balance report);\n"
+           "                      N then counts levels: a lost level is played once more, and a\n"
+           "                      second loss there ends the run\n"
+           "  --idle              with --autoplay: fill the loadout, then place nothing\n"
+           "  --check-content     check every shipped document, level, map, layout and animation\n"
+           "                      (of --assets DIR), print one line per fault and exit\n"
            "  --help              show this text\n";
 }
 

@@ -16,6 +16,10 @@ struct CommandLine {
     double seconds = 0;     // game seconds to run; 0: until the game ends
     std::string screenshot; // PNG of the last frame
     int autoplay = 0;       // battles the scripted player plays; 0: none
+    std::string report;     // CSV file of the scripted player's battles; empty: none
+    bool idle = false;      // the scripted player fills the loadout and then places nothing
+    // check the assets and exit
+    bool checkContent = false;
 
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();

@@ -127,8 +127,9 @@ void MainCityScreen::create_ui()
             {"nub_jinb", &MainCityScreen::create_byGold_ui},
             {"nub_huol", &MainCityScreen::create_byHuoli_ui},
             {"nub_yangb", &MainCityScreen::create_buyYB_ui}};
-        for (const auto& [name, open] : counters) {
-            if (eng::Widget* counter = eng::Widget::seekWidgetByName(layout_root.get(), name)) {
+        for (const auto& entry : counters) {
+            const auto open = entry.second; // a plain variable: clang cannot capture a structured binding
+            if (eng::Widget* counter = eng::Widget::seekWidgetByName(layout_root.get(), entry.first)) {
                 counter->setTouchEnabled(true);
                 counter->addTouchEventListener([this, open](eng::Ref*, eng::Widget::TouchEventType type) {
                     if (type == eng::Widget::TouchEventType::Ended) {
@@ -152,6 +153,16 @@ void MainCityScreen::create_ui()
     };
     eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
+    if (!layout_root) {
+        // Without its layout the city has no way on: say so and offer the way out.
+        eng::log("MainCityScreen: ui/MainCity.json cannot be loaded; the city cannot be shown");
+        if (auto dialog = LayerGameOut::create()) {
+            addChild(dialog);
+        }
+        tishi(kTextCityBroken); // above the dialog's mask
+        // No guide on a city without its widgets.
+        return;
+    }
     // First-time guidance; dialogs added later (the exit dialog) stay above it.
     eng::log("main 289");
     eng::log("main 292");
@@ -210,6 +221,8 @@ void MainCityScreen::create_xuan_guan_ui()
     xuan_guan_opened = true;
     auto layer = XuanGuanLayer::create();
     if (!layer) {
+        eng::log("MainCityScreen: the campaign map cannot be opened");
+        tishi(kTextScreenBroken);
         return;
     }
     layer->get_data_from(0);

@@ -10,6 +10,10 @@
 class MainCityScreen : public eng::Layer {
 public:
     // entry 1 opens the level selection at once.
+    // Hints when a layout cannot be loaded: the city's own, or a screen it opens.
+    static constexpr int kTextCityBroken = 100;
+    static constexpr int kTextScreenBroken = 101;
+
     static eng::RefPtr<eng::Scene> createSceneMain(int entry);
     bool init() override;
 

@@ -21,6 +21,7 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/data/SqliteTransaction.h"
 #include "game/prepare/FightPeiZhiLayer.h"
 #include "game/tutorial/Teach.h"
 
@@ -193,7 +194,14 @@ void FightScene::createUI()
     std::string map_name = "99";
     if (level != 1) {
         if (level >= 1 && static_cast<size_t>(level - 1) < maps.size()) {
-            map_name = maps[static_cast<size_t>(level - 1)];
+            // The entry becomes part of a file name: only a plain number may.
+            const std::string& entry = maps[static_cast<size_t>(level - 1)];
+            if (!entry.empty() && entry.size() <= 9 && entry.find_first_not_of("0123456789") == std::string::npos) {
+                map_name = entry;
+            } else {
+                eng::log("FightScene: data/gameinit.json guankaMap entry %d is not a map number; map 99 is used",
+                         level);
+            }
         } else {
             eng::log("FightScene: data/gameinit.json guankaMap has no map for level %d; map 99 is used", level);
         }
@@ -516,6 +524,9 @@ void FightScene::modify_player_liangcao(int type, int amount)
     if (value < 0) {
         return;
     }
+    if (type == 0) {
+        liangcao_spent += amount;
+    }
     player_liangcao = value;
     set_hud_text("Num_liangcao", std::to_string(player_liangcao));
     colour_card_costs();
@@ -625,16 +636,6 @@ void FightScene::over_over()
     }
     is_win_lose = true;
     close_guide();
-    if (is_lose == 0) {
-        SqliteData data;
-        MySelfFunction helper;
-        const int stored_chapter = helper.stringToNum(data.select_x("zhangjie", 1, "user"));
-        if (stored_chapter < zhangjie) {
-            update_guanka_db();
-        } else if (stored_chapter == zhangjie && helper.stringToNum(data.select_x("guanka", 1, "user")) < guanka) {
-            update_guanka_db();
-        }
-    }
     stop_clocks();
     eng::Director::getInstance().getNotificationCenter().removeAllObservers(this);
     for (const char* name : {"img_TouFZdBg", "img_ZhanDBg1", "btn_Stop"}) {
@@ -645,9 +646,23 @@ void FightScene::over_over()
     // The settlement adds rewards to the gold column: every gold write of the battle lands first.
     drain_gold_writes();
     if (is_lose == 0) {
+        // Frontier and rewards land together: a stop half-way leaves the old progress.
+        SqliteTransaction settlement(db_path());
+        SqliteData data;
+        MySelfFunction helper;
+        const int stored_chapter = helper.stringToNum(data.select_x("zhangjie", 1, "user"));
+        if (stored_chapter < zhangjie) {
+            update_guanka_db();
+        } else if (stored_chapter == zhangjie && helper.stringToNum(data.select_x("guanka", 1, "user")) < guanka) {
+            update_guanka_db();
+        }
         if (auto win = WinLoseLayer::create()) {
             addChild(win, 8);
             send_data_to_WinLoseLayer();
+            const int s = win->get_status();
+            if (!settlement.commit() && (s == 5 || s == 6 || s == 8)) {
+                win->tishi(18); // the screen said it was kept; it was not
+            }
         }
     } else if (is_lose == 1) {
         if (auto lose = LayerLose::create()) {
@@ -658,21 +673,14 @@ void FightScene::over_over()
 
 void FightScene::update_guanka_db()
 {
-    sqlite3* db = nullptr;
-    if (SqliteData::open_db(db_path(), &db) != SQLITE_OK) {
-        eng::log("update_guanka_db()%s", "cannot open the database");
-        return;
-    }
     const std::string sql =
         "update user set zhangjie=" + std::to_string(zhangjie) + ", guanka=" + std::to_string(guanka) + " where id=1";
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) {
+    SqliteData data;
+    if (const std::string error = data.exec_write(sql); error.empty()) {
         eng::log("update_guanka_db() ok");
     } else {
-        eng::log("update_guanka_db()%s", error ? error : "");
+        eng::log("update_guanka_db()%s", error.c_str());
     }
-    sqlite3_free(error);
-    sqlite3_close(db);
 }
 
 std::string FightScene::fen_zhuang_geshi_meg() const

@@ -143,6 +143,9 @@ public:
     [[nodiscard]] SmartConfig* get_smart_config() const { return smart_config.get(); }
     [[nodiscard]] int get_wave_enemies_placed() const { return wave_enemies_placed; }
     [[nodiscard]] int get_commander_enemies_placed() const { return commander_enemies_placed; }
+    // What the player paid and cast this battle, for the balance report.
+    [[nodiscard]] int get_liangcao_spent() const { return liangcao_spent; }
+    [[nodiscard]] int get_hero_skills_cast() const { return hero_skills_cast; }
 
     // --- hints and pause
     // Index of the hint shown next; carries over from battle to battle.
@@ -354,6 +357,8 @@ private:
     std::unique_ptr<SmartConfig> smart_config;
     int wave_enemies_placed = 0;
     int commander_enemies_placed = 0;
+    int liangcao_spent = 0;
+    int hero_skills_cast = 0;
     bool commander_pool_empty_logged = false;
     // --- hero
     void arm_hero_run(bool on);

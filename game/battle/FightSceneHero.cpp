@@ -148,6 +148,7 @@ void FightScene::litener_hero_skill_button(eng::Ref*, eng::Widget::TouchEventTyp
         return; // not ready: the touch is spent until the clock or the cast ends
     }
     skill->set_hero_skill_state(0);
+    ++hero_skills_cast;
     hero_run_enabled = false;
     if (auto* run = hud<eng::Widget>("btn_run")) {
         run->setTouchEnabled(false);

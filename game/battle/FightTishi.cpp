@@ -1,5 +1,6 @@
 #include "game/battle/FightTishi.h"
 
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "game/battle/BattleJson.h"
@@ -43,11 +44,12 @@ bool FightTishi::init(int chapter, int level)
         return false;
     }
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject() ||
-        !root["Txt"].isArray()) {
+    if (!eng::JsonReader::parse(*text, root, errors)) {
+        eng::log("FightTishi: %s does not parse (%s); the battle shows no hints", path.c_str(), errors.c_str());
+        return false;
+    }
+    if (!root.isObject() || !root["Txt"].isArray()) {
         eng::log("FightTishi: %s has no list \"Txt\"; the battle shows no hints", path.c_str());
         return false;
     }

@@ -18,6 +18,7 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/data/SqliteTransaction.h"
 
 eng::RefPtr<WinLoseLayer> WinLoseLayer::create()
 {
@@ -70,6 +71,8 @@ void WinLoseLayer::nime(const std::string& text)
 int WinLoseLayer::over(int chapter, int level)
 {
     SqliteData data;
+    // Progress and every reward together; joins the battle's own settlement when it runs inside one.
+    SqliteTransaction settlement(data.get_db_path());
     MySelfFunction helper;
     const int stored_chapter = helper.stringToNum(data.select_x("zhangjie", 1, "user"));
     const int stored_level = helper.stringToNum(data.select_x("guanka", 1, "user"));
@@ -113,7 +116,11 @@ int WinLoseLayer::over(int chapter, int level)
         s += 4;
     }
     status = s;
-    if (s == 5 || s == 8) {
+    if (!settlement.commit()) {
+        eng::log("WinLoseLayer: the settlement of %d-%d was not saved", chapter, level);
+        createWinLayer(0);
+        tishi(18);
+    } else if (s == 5 || s == 8) {
         createWinLayer(1);
     } else if (s == 6) {
         createWinLayer(0);

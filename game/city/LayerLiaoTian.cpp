@@ -167,6 +167,7 @@ void LayerLiaoTian::chuli_ResultFromServer(eng::Ref* payload)
         }
         break;
     case 2: tishi(24); break;
+    case kTooFastStatus: tishi(kTooFastText); break;
     default: break;
     }
 }

@@ -23,6 +23,9 @@ public:
     static constexpr const char* kTabSelected = "ui/lt_tab_s.png";
     static constexpr const char* kTabNormal = "ui/lt_tab_n.png";
     static constexpr size_t kMaxBytes = 60;
+    // The server's answer when the player's chat allowance is used up, and its hint.
+    static constexpr int kTooFastStatus = 5;
+    static constexpr int kTooFastText = 164;
 
     static bool is_open;
 

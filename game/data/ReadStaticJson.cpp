@@ -1,12 +1,15 @@
 #include "game/data/ReadStaticJson.h"
 
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "game/data/MySelfFunction.h"
 
 #include <fstream>
+#include <functional>
 #include <json/json.h>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -21,14 +24,6 @@ std::string readWholeFile(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-bool parseDocument(const std::string& text, bool collect_comments, Json::Value& root, std::string& errors)
-{
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = collect_comments;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
 }
 
 // The same bytes FastWriter produces: the document on one line, then a newline.
@@ -56,17 +51,31 @@ const Json::Value* element(const Json::Value* array, int index)
     return &(*array)[static_cast<Json::ArrayIndex>(index)];
 }
 
-std::string integerText(const Json::Value* value)
+// A missing member reads as 0 by design; a member that is there but no int is
+// a fault of the document and gets its line.
+std::string integerText(const Json::Value* value, const std::string& json_path, const std::string& key)
 {
-    if (!value || !value->isConvertibleTo(Json::intValue)) {
+    if (!value || value->isNull()) {
         return "0";
     }
-    return std::to_string(value->asInt());
+    if (auto n = eng::JsonReader::toInt(*value)) {
+        return std::to_string(*n);
+    }
+    if (value->isBool() || (value->isDouble() && value->isConvertibleTo(Json::intValue))) {
+        return std::to_string(value->asInt()); // true is 1, 2.5 is 2
+    }
+    eng::log("select_x_from_Json: %s: \"%s\" is not a whole number in range, read as 0", json_path.c_str(),
+             key.c_str());
+    return "0";
 }
 
-std::string plainText(const Json::Value* value)
+std::string plainText(const Json::Value* value, const std::string& json_path, const std::string& key)
 {
-    if (!value || value->isNull() || value->isArray() || value->isObject()) {
+    if (!value || value->isNull()) {
+        return {};
+    }
+    if (value->isArray() || value->isObject()) {
+        eng::log("select_x_from_Json: %s: \"%s\" is not a text, read as empty", json_path.c_str(), key.c_str());
         return {};
     }
     return value->asString();
@@ -83,26 +92,47 @@ ReadStaticJson::ReadStaticJson(std::string json_path) : json_path(std::move(json
 {
 }
 
-std::string ReadStaticJson::locate_text(bool for_update) const
+std::string ReadStaticJson::locate_text(bool for_update, Json::Value& root, std::string& errors) const
 {
+    const eng::JsonReader::Mode mode =
+        for_update ? eng::JsonReader::Mode::KeepComments : eng::JsonReader::Mode::Lenient;
     auto& files = eng::Director::getInstance().getFileUtils();
     const std::string all_path = files.writablePath() + json_path;
     std::string text = readWholeFile(all_path);
     if (!text.empty()) {
-        return text;
-    }
-    if (for_update) {
+        if (eng::JsonReader::parse(text, root, errors, mode)) {
+            return text;
+        }
+        // A damaged changed copy must not stop the game: the shipped one stands in.
+        // Said once per copy and run, not at every read of it.
+        static std::set<std::pair<std::string, size_t>> reported;
+        if (reported.insert({all_path, std::hash<std::string>{}(text)}).second) {
+            eng::log("%s: damaged (%s), using the shipped copy", all_path.c_str(), errors.c_str());
+        }
+    } else if (for_update) {
         eng::log("no update all_path:%s", all_path.c_str());
     } else {
         eng::log("no select all_path:%s", all_path.c_str());
     }
     const std::string shipped = files.fullPathForFilename(json_path);
-    return shipped.empty() ? std::string() : readWholeFile(shipped);
+    text = shipped.empty() ? std::string() : readWholeFile(shipped);
+    if (text.empty()) {
+        root = Json::Value();
+        errors = "no such document";
+        return text;
+    }
+    if (!eng::JsonReader::parse(text, root, errors, mode)) {
+        eng::log("%s: does not parse (%s)", shipped.c_str(), errors.c_str());
+        return {};
+    }
+    return text;
 }
 
 std::string ReadStaticJson::readJson()
 {
-    return locate_text(false);
+    Json::Value root;
+    std::string errors;
+    return locate_text(false, root, errors);
 }
 
 std::string ReadStaticJson::select_x_from_Json(const std::string& key, int type, int level,
@@ -110,7 +140,7 @@ std::string ReadStaticJson::select_x_from_Json(const std::string& key, int type,
 {
     Json::Value root;
     std::string errors;
-    if (!parseDocument(readJson(), false, root, errors)) {
+    if (locate_text(false, root, errors).empty()) {
         return {};
     }
     const Json::Value* found = nullptr;
@@ -124,10 +154,10 @@ std::string ReadStaticJson::select_x_from_Json(const std::string& key, int type,
         return {};
     }
     if (type == 0) {
-        return integerText(found);
+        return integerText(found, json_path, key);
     }
     if (type == 1) {
-        return plainText(found);
+        return plainText(found, json_path, key);
     }
     eng::log("select_x_from_Json: unknown type %d in %s", type, json_path.c_str());
     return {};
@@ -139,7 +169,7 @@ void ReadStaticJson::update_x_to_Json(const std::string& key, int type, const st
     eng::log("update:%s", json_path.c_str());
     Json::Value root;
     std::string errors;
-    if (!parseDocument(locate_text(true), true, root, errors)) {
+    if (locate_text(true, root, errors).empty()) {
         eng::log("update_x_to_Json: %s does not parse, nothing changed: %s", json_path.c_str(), errors.c_str());
         return;
     }

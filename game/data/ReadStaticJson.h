@@ -1,5 +1,7 @@
 #pragma once
 
+#include <json/json.h>
+
 #include <string>
 
 // One JSON document of the game, read and changed one value at a time. The
@@ -27,8 +29,9 @@ public:
     [[nodiscard]] const std::string& get_json_path() const { return json_path; }
 
 private:
-    // The writable copy's text, or the shipped copy's when that is empty.
-    [[nodiscard]] std::string locate_text(bool for_update) const;
+    // The writable copy's text, or the shipped copy's when that is empty or
+    // does not parse; root holds it parsed. "" when no copy parses.
+    std::string locate_text(bool for_update, Json::Value& root, std::string& errors) const;
 
     std::string json_path;
 };

@@ -5,10 +5,13 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/data/SqliteTransaction.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <variant>
@@ -243,15 +246,62 @@ std::string SqliteData::schema_column(const std::string& table, const std::strin
 bool SqliteData::open_connection()
 {
     close_connection();
+    if (SqliteTransaction::joined_connection(db_path, &pdb)) {
+        borrowed = true;
+        return pdb != nullptr;
+    }
     return open_db(db_path, &pdb) == SQLITE_OK;
 }
 
 void SqliteData::close_connection()
 {
-    if (pdb) {
+    if (pdb && !borrowed) {
         sqlite3_close(pdb);
-        pdb = nullptr;
     }
+    pdb = nullptr;
+    borrowed = false;
+}
+
+namespace {
+std::atomic<int> fault_countdown{-1};
+} // namespace
+
+void SqliteData::inject_write_fault(int writes_before)
+{
+    fault_countdown = writes_before;
+}
+
+bool SqliteData::injected_fault()
+{
+    int left = fault_countdown.load();
+    while (left >= 0) {
+        if (fault_countdown.compare_exchange_weak(left, left - 1)) {
+            return left == 0;
+        }
+    }
+    return false;
+}
+
+std::string SqliteData::exec_write(const std::string& sql)
+{
+    if (!open_connection()) {
+        return "cannot open the database";
+    }
+    std::string failure;
+    if (injected_fault()) {
+        failure = "disk I/O error (injected)";
+    } else {
+        char* message = nullptr;
+        if (sqlite3_exec(pdb, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            failure = message ? message : sqlite3_errmsg(pdb);
+        }
+        sqlite3_free(message);
+    }
+    if (!failure.empty()) {
+        SqliteTransaction::write_failed(db_path);
+    }
+    close_connection();
+    return failure;
 }
 
 void SqliteData::check_db()
@@ -261,6 +311,19 @@ void SqliteData::check_db()
     if (result != SQLITE_OK) {
         eng::log("sqliteData 11 faile%d", result);
         return;
+    }
+    // A save that is no database at all (a disk fault, a foreign file) would stop
+    // every start: it is kept aside and a new save begins.
+    const int schema = sqlite3_exec(pdb, "pragma schema_version", nullptr, nullptr, nullptr);
+    if (schema == SQLITE_NOTADB || schema == SQLITE_CORRUPT) {
+        close_connection();
+        const std::string aside = db_path + ".damaged";
+        std::remove(aside.c_str());
+        if (std::rename(db_path.c_str(), aside.c_str()) != 0 || open_db(db_path, &pdb) != SQLITE_OK) {
+            eng::log("sqliteData: %s is damaged and cannot be set aside", db_path.c_str());
+            return;
+        }
+        eng::log("sqliteData: %s is damaged; kept as %s, a new save begins", db_path.c_str(), aside.c_str());
     }
     check_table();
 }
@@ -289,14 +352,14 @@ void SqliteData::check_table()
     }
     eng::log("create_table sucess");
 
-    // The default account and password are settings; the password is never logged.
+    // The default account is a setting. The default password stays in the
+    // settings only: nothing reads it back from here, and a save file must
+    // not hold a password in the clear, so passwords is left NULL.
     ReadStaticJson settings("data/gameinit.json");
     const std::string account = settings.select_x_from_Json("defaultAccount", 1, 0, "", 0);
-    const std::string password = settings.select_x_from_Json("defaultPassword", 1, 0, "", 0);
     {
-        Statement insert(pdb, std::string("insert into ") + kUserTable + "(account,passwords) values(?1,?2)");
+        Statement insert(pdb, std::string("insert into ") + kUserTable + "(account) values(?1)");
         insert.bindTextOrNull(1, account);
-        insert.bindTextOrNull(2, password);
         if (!insert.step()) {
             eng::log("create_table faile SqliteData 42.msgerror:%s", insert.error().c_str());
             sqlite3_exec(pdb, "rollback", nullptr, nullptr, nullptr);
@@ -394,10 +457,16 @@ int SqliteData::update_x(const std::string& column, const std::string& value, in
             update.bindDouble(1, std::get<double>(number));
         }
         update.bindInt(2, id);
-        if (!update.step()) {
+        if (injected_fault()) {
+            eng::log("what the fuck:sqliteDataa update_x()--- %s", "disk I/O error (injected)");
+            failed = 1;
+        } else if (!update.step()) {
             eng::log("what the fuck:sqliteDataa update_x()--- %s", update.error().c_str());
             failed = 1;
         }
+    }
+    if (failed) {
+        SqliteTransaction::write_failed(db_path);
     }
     close_connection();
     return failed;

@@ -33,12 +33,19 @@ public:
     int update_x(const std::string& column, const std::string& value, int value_kind, int operation, int id,
                  const std::string& table);
 
+    // Runs one write statement (no values bound); "" on success, else the error (logged by the caller).
+    std::string exec_write(const std::string& sql);
+
     // One transaction on row 1: pays price from rmb and sets column to value
     // (a text). Either both land or neither does.
     enum class Purchase { Bought, NotEnough, PayFailed, DeliverFailed };
     Purchase pay_rmb_and_set(int price, const std::string& column, const std::string& value);
 
     [[nodiscard]] const std::string& get_db_path() const { return db_path; }
+
+    // For tests of interrupted writes: the write after `writes_before` more
+    // successful ones fails as a full disk would; -1 switches it off.
+    static void inject_write_fault(int writes_before);
 
     // Opens a connection to the database file at path the way every access
     // must: waiting up to busy_timeout_ms for locks. On failure *db is closed
@@ -53,8 +60,12 @@ private:
     bool open_connection();
     void close_connection();
 
+    // Whether the next write is the one a test asked to fail.
+    static bool injected_fault();
+
     std::string db_path;
     sqlite3* pdb = nullptr;
+    bool borrowed = false; // pdb belongs to an open SqliteTransaction
 };
 
 // Row callback for "select * from user where id=1": makes a new Player from

@@ -103,6 +103,12 @@ bool CSManger::connect_server()
         return false;
     }
     is_connect = true;
+    // Offer framing before anything else; see MessageFramer.
+    framer.reset();
+    framed = false;
+    if (socket.Send(MessageFramer::kHello.data(), static_cast<int>(MessageFramer::kHello.size()), 0) < 0) {
+        eng::log("sendmsg failed: %s", std::strerror(socket.GetError()));
+    }
     return true;
 }
 
@@ -130,10 +136,25 @@ bool CSManger::start()
     return true;
 }
 
+void CSManger::confirm_framing()
+{
+    if (framed || !framer.framed()) {
+        return;
+    }
+    // The server confirmed: what was sent so far was unframed, what follows
+    // the acknowledgement ends with the terminator.
+    std::lock_guard lock(send_mutex);
+    if (socket.Send(MessageFramer::kHello.data(), static_cast<int>(MessageFramer::kHello.size()), 0) < 0) {
+        eng::log("sendmsg failed: %s", std::strerror(socket.GetError()));
+    }
+    framed = true;
+}
+
 int CSManger::sendmsg(const std::string& text)
 {
     std::lock_guard lock(send_mutex);
-    int sent = socket.Send(text.data(), static_cast<int>(text.size()), 0);
+    const std::string wire = MessageFramer::frame(text, framed);
+    int sent = socket.Send(wire.data(), static_cast<int>(wire.size()), 0);
     if (sent < 0) {
         eng::log("sendmsg failed: %s", std::strerror(socket.GetError()));
     }
@@ -150,12 +171,15 @@ int CSManger::getmsg()
         if (received <= 0) {
             break;
         }
-        std::string text(buffer, ::strnlen(buffer, static_cast<size_t>(received)));
-        if (text == "?") {
-            sendmsg("97!");
-            continue;
+        for (std::string& text : framer.feed(std::string_view(buffer, static_cast<size_t>(received)))) {
+            confirm_framing();
+            if (text == "?") {
+                sendmsg("97!");
+                continue;
+            }
+            receiving_into->pushMsg(text);
         }
-        receiving_into->pushMsg(text);
+        confirm_framing();
         std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     if (received < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "game/net/MessageFramer.h"
 #include "game/net/ODSocket.h"
 #include "game/net/ServerSettings.h"
 
@@ -56,6 +57,8 @@ public:
 private:
     bool connectOnce();
     void retire();
+    // Acknowledges the server's framing confirmation once; receive thread.
+    void confirm_framing();
 
     bool is_connect = false;
     ODSocket socket{-1};
@@ -66,6 +69,8 @@ private:
     eng::RefPtr<socketMsgManger> msg_manger;
     // The dispatcher the running receive thread delivers to; replaced only after that thread was joined.
     eng::RefPtr<socketMsgManger> receiving_into;
+    MessageFramer framer;            // the receive thread's, reset on each connect before it starts
+    std::atomic<bool> framed{false}; // sends end with the terminator
 
     static std::atomic<int> running_receivers;
     static CSManger* d_csmanger;

@@ -1,6 +1,7 @@
 #include "game/net/ServerSettings.h"
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 
@@ -32,12 +33,14 @@ bool isIpv4(const std::string& text)
 ServerSettings ServerSettings::fromJson(const std::string& text)
 {
     ServerSettings settings;
-    Json::CharReaderBuilder builder;
     Json::Value root;
     std::string errors;
-    std::istringstream in(text);
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
-        eng::log("settings: not a JSON object, using the built-in defaults (%s)", errors.c_str());
+    if (!eng::JsonReader::parse(text, root, errors)) {
+        eng::log("settings: %s does not parse, using the built-in defaults (%s)", kFileName, errors.c_str());
+        return settings;
+    }
+    if (!root.isObject()) {
+        eng::log("settings: %s is not a JSON object, using the built-in defaults", kFileName);
         return settings;
     }
     if (root.isMember("server_address")) {
@@ -51,16 +54,16 @@ ServerSettings ServerSettings::fromJson(const std::string& text)
     }
     if (root.isMember("server_port")) {
         const Json::Value& v = root["server_port"];
-        if (v.isIntegral() && v.asInt64() >= 1 && v.asInt64() <= 65535) {
-            settings.server_port = static_cast<unsigned short>(v.asInt());
+        if (auto port = eng::JsonReader::integer(v, 1, 65535)) {
+            settings.server_port = static_cast<unsigned short>(*port);
         } else {
             eng::log("settings: server_port must be 1..65535; keeping %u", settings.server_port);
         }
     }
     if (root.isMember("connect_timeout_ms")) {
         const Json::Value& v = root["connect_timeout_ms"];
-        if (v.isIntegral() && v.asInt64() >= kMinConnectTimeoutMs && v.asInt64() <= kMaxConnectTimeoutMs) {
-            settings.connect_timeout_ms = v.asInt();
+        if (auto ms = eng::JsonReader::integer(v, kMinConnectTimeoutMs, kMaxConnectTimeoutMs)) {
+            settings.connect_timeout_ms = static_cast<int>(*ms);
         } else {
             eng::log("settings: connect_timeout_ms must be %d..%d; keeping %d", kMinConnectTimeoutMs,
                      kMaxConnectTimeoutMs, settings.connect_timeout_ms);

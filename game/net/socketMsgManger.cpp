@@ -112,5 +112,11 @@ void socketMsgManger::storeChatRecord(const std::string& text)
         eng::log("chat record dropped: %s", text.c_str());
         return;
     }
+    // A flood of pushes while nobody reads them must not grow the store without end.
+    if (liaoTian_vector.size() >= kMaxStoredChatRecords) {
+        liaoTian_vector.erase(liaoTian_vector.begin(),
+                              liaoTian_vector.begin() +
+                                  static_cast<std::ptrdiff_t>(liaoTian_vector.size() - kMaxStoredChatRecords + 1));
+    }
     liaoTian_vector.push_back(std::move(*record));
 }

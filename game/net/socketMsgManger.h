@@ -43,6 +43,8 @@ public:
 
     // Chat records that arrived while the chat screen was closed. Main thread only.
     static std::vector<LiaoTian> liaoTian_vector;
+    // The most records kept while the chat screen is closed; the oldest go first.
+    static constexpr size_t kMaxStoredChatRecords = 200;
     // How the dispatcher learns whether the chat screen is open; the chat
     // screen installs it. Without one the screen counts as closed.
     static void set_liaoTian_open_check(std::function<bool()> check);

@@ -1,8 +1,7 @@
 #include "game/tutorial/TeachJson.h"
 
+#include "engine/base/JsonReader.h"
 #include "game/data/ReadStaticJson.h"
-
-#include <memory>
 
 bool TeachJson::load(const std::string& path, Json::Value& root, std::string& error)
 {
@@ -12,14 +11,7 @@ bool TeachJson::load(const std::string& path, Json::Value& root, std::string& er
         error = "missing or empty";
         return false;
     }
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &error)) {
-            return false;
-        }
-    } catch (const std::exception& e) {
-        error = e.what();
+    if (!eng::JsonReader::parse(text, root, error)) {
         return false;
     }
     if (!root.isObject()) {

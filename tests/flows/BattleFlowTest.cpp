@@ -10,7 +10,10 @@
 #include "tests/game/TutorialTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
+#include <fstream>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,42 @@ TEST_F(BattleFlow, TheScriptedPlayerPlaysLevelsInOrderAndEndsTheGame)
     EXPECT_GT(std::atoi(lines[2].c_str() + waves + 7), 0) << "the army that won 1-3 came with its waves";
     EXPECT_EQ(player.battles_won(), 2);
     EXPECT_EQ(column("guanka"), "3");
+}
+
+TEST_F(BattleFlow, TheBalanceReportCountsLevelsAndEndsAtTheSecondLossOfOne)
+{
+    std::vector<std::string> lines;
+    game::AutoPlayer player(3, [&lines](const std::string& line) { lines.push_back(line); });
+    const std::string csv = writableDir() + "report.csv";
+    ASSERT_TRUE(player.write_report(csv));
+    player.set_per_level(true);
+    player.start();
+    ASSERT_TRUE(launch(app));
+    EXPECT_FALSE(stepUntil([] { return false; }, 400));
+    EXPECT_TRUE(director().hasEnded());
+    // 1-1 and 1-2 won; the fixture's 1-3 cannot be held: played once more, then the run ends.
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].rfind("autoplay: level 1-3 lose ", 0), 0u) << lines[3];
+    std::ifstream in(csv);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row);) {
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], game::BalanceReport::kHeader);
+    EXPECT_EQ(rows[1].rfind("1-1,1,1,1,1,win,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("1-2,1,2,2,1,win,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3].rfind("1-3,1,3,3,1,lose,", 0), 0u) << rows[3];
+    EXPECT_EQ(rows[4].rfind("1-3,1,3,3,2,lose,", 0), 0u) << rows[4];
+    // columns: ..., result, fight_seconds, wall_hp_left, wall_hp_limit, ...: a lost battle leaves no wall
+    std::vector<std::string> fields;
+    for (size_t start = 0, comma = 0; comma != std::string::npos; start = comma + 1) {
+        comma = rows[4].find(',', start);
+        fields.push_back(rows[4].substr(start, comma == std::string::npos ? comma : comma - start));
+    }
+    ASSERT_EQ(fields.size(), 13u);
+    EXPECT_EQ(fields[7], "0");
+    EXPECT_NE(fields[8], "0");
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/AutoPlayer.h"
+#include "game/app/LayerGameOut.h"
 #include "game/app/SceneLogin.h"
 #include "game/battle/FightScene.h"
 #include "tests/game/TutorialTestSupport.h"
 #include "tests/support/HeadlessTest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,29 @@ TEST_F(ScriptedPlayer, ABattleDecidedInTheMiddleOfADragIsStillReported)
     ASSERT_TRUE(stepUntil([this] { return !lines.empty(); }, 10)) << "the result was never read";
     EXPECT_EQ(lines[0].rfind("autoplay: level 1-1 win fight_second ", 0), 0u) << lines[0];
     EXPECT_TRUE(stepUntil([] { return eng::Director::getInstance().hasEnded(); }, 10));
+}
+
+TEST_F(ScriptedPlayer, ACityWithoutItsLayoutOffersTheWayOutAndTheRunEndsAsFailed)
+{
+    const std::string broken = writableDir() + "broken-assets/";
+    std::filesystem::create_directories(broken + "ui");
+    std::ofstream(broken + "ui/MainCity.json") << "{\"version\": 1, \"root\": ";
+    director().getFileUtils().addSearchPath(broken, true);
+    game::AutoPlayer player(1, [this](const std::string& line) { lines.push_back(line); });
+    player.start();
+    ASSERT_TRUE(launch(app));
+    ASSERT_TRUE(stepUntil([this] { return logged("the city cannot be shown"); }, 60));
+    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+    ASSERT_TRUE(scene && !scene->getChildren().empty());
+    bool dialog = false;
+    for (const auto& child : scene->getChildren().front()->getChildren()) {
+        dialog = dialog || dynamic_cast<LayerGameOut*>(child.get()) != nullptr;
+    }
+    EXPECT_TRUE(dialog) << "the way out is offered";
+    ASSERT_TRUE(stepUntil([] { return eng::Director::getInstance().hasEnded(); }, 200));
+    EXPECT_TRUE(player.gave_up());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "autoplay: cannot go on from the city after 0 of 1 battles");
 }
 
 TEST_F(ScriptedPlayer, ItCastsTheHerosSkillWhenEnemiesCrowdItsArea)

@@ -51,7 +51,7 @@ enum class Kind {
 };
 
 struct Shipped {
-    const char* path;
+    std::string path;
     Kind kind;
 };
 
@@ -62,8 +62,8 @@ void PrintTo(const Shipped& s, std::ostream* os)
 
 // Everything that ships as a document, a layout or a map. A file under assets
 // that is not listed here fails EveryShippedDocumentIsKnown, so that nothing
-// ships unchecked.
-const Shipped kShipped[] = {
+// ships unchecked. Chapters 2 to 7 (tools/campaign/make_campaign.py) are added by campaignFiles().
+const Shipped kHandWritten[] = {
     // unit catalogue and skills
     {"Sold.json", Kind::Data},
     {"Hero.json", Kind::Data},
@@ -152,6 +152,29 @@ const Shipped kShipped[] = {
     {"ui/HeroTaSecond_1.json", Kind::Layout},
     {"ui/player_1.json", Kind::Layout},
 };
+
+constexpr int kChapters = 7;
+constexpr int kTrophiesOfLaterChapters = 18; // item_4 .. item_21, three per chapter 2 to 7
+
+std::vector<Shipped> campaignFiles()
+{
+    std::vector<Shipped> out(std::begin(kHandWritten), std::end(kHandWritten));
+    for (int chapter = 2; chapter <= kChapters; ++chapter) {
+        for (int level = 1; level <= 14; ++level) {
+            const std::string name = std::to_string(chapter) + "-" + std::to_string(level) + ".json";
+            out.push_back({"guanka/levelSold" + name, Kind::Data});
+            out.push_back({"guanka/bounce" + name, Kind::Data});
+        }
+        out.push_back({"map/T" + std::to_string(chapter) + ".tmx", Kind::Map});
+        out.push_back({"map/T" + std::to_string(chapter) + "_1.tmx", Kind::Map});
+    }
+    for (int item = 4; item < 4 + kTrophiesOfLaterChapters; ++item) {
+        out.push_back({"item/item_" + std::to_string(item) + ".json", Kind::Data});
+    }
+    return out;
+}
+
+const std::vector<Shipped> kShipped = campaignFiles();
 
 constexpr int kLevelsPerChapter = 14;
 constexpr int kMapHeight = 800;
@@ -359,7 +382,7 @@ TEST_F(ShippedContentTest, EveryShippedDocumentIsKnown)
         ++seen;
         EXPECT_TRUE(known.count(rel)) << rel << " ships but no content test knows it";
     }
-    EXPECT_GE(seen, static_cast<int>(std::size(kShipped)));
+    EXPECT_GE(seen, static_cast<int>(kShipped.size()));
     for (const auto& s : kShipped) {
         EXPECT_TRUE(exists(s.path)) << s.path << " does not ship";
     }
@@ -704,8 +727,18 @@ void PrintTo(const Level& l, std::ostream* os)
     *os << l.chapter << "-" << l.level;
 }
 
-const Level kLevels[] = {{1, 1}, {1, 2}, {1, 3},  {1, 4},  {1, 5},  {1, 6},  {1, 7},
-                         {1, 8}, {1, 9}, {1, 10}, {1, 11}, {1, 12}, {1, 13}, {1, 14}};
+std::vector<Level> campaignLevels()
+{
+    std::vector<Level> out;
+    for (int chapter = 1; chapter <= kChapters; ++chapter) {
+        for (int level = 1; level <= 14; ++level) {
+            out.push_back({chapter, level});
+        }
+    }
+    return out;
+}
+
+const std::vector<Level> kLevels = campaignLevels();
 
 class LevelTest : public ShippedContentTest, public ::testing::WithParamInterface<Level> {
 protected:
@@ -852,7 +885,7 @@ TEST_P(LevelTest, TheLevelPlaysOnMapsThatFitTheBattle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapter1, LevelTest, ::testing::ValuesIn(kLevels),
+INSTANTIATE_TEST_SUITE_P(Campaign, LevelTest, ::testing::ValuesIn(kLevels),
                          [](const ::testing::TestParamInfo<Level>& info) {
                              return "L" + std::to_string(info.param.chapter) + "_" + std::to_string(info.param.level);
                          });
@@ -910,24 +943,25 @@ TEST_F(ShippedContentTest, TheCommanderAnswersOnlyOnceTheBattleHasMovedAndSendsT
             EXPECT_TRUE(t > r.above && t < r.below) << r.key << " " << t << ": " << r.why;
         }
     }
-    // Chapter 1: the pool of every level holds every type its waves send and only types met before.
+    // Every level: the pool holds every type its waves send and only types met before.
     std::set<int> met;
-    for (int level = 1; level <= kLevelsPerChapter; ++level) {
-        const std::string path = "guanka/levelSold1-" + std::to_string(level) + ".json";
+    for (const Level& l : kLevels) {
+        const int level = l.level;
+        const std::string path = "guanka/levelSold" + std::to_string(l.chapter) + "-" + std::to_string(level) + ".json";
         for (int id : ints(parse(path)["LoadTypes"], path + " LoadTypes")) {
             met.insert(id);
         }
         SmartConfig commander("data/smartConfig.json");
-        commander.create_emery_sold_zn_vector(1, level);
+        commander.create_emery_sold_zn_vector(l.chapter, level);
         std::set<int> pool;
         for (const auto& type : commander.get_emery_sold_zn_vector()) {
             pool.insert(type->get_soldid());
         }
         for (int id : ints(parse(path)["LoadTypes"], path + " LoadTypes")) {
-            EXPECT_TRUE(pool.count(id)) << "1-" << level << ": the commander never sends type " << id;
+            EXPECT_TRUE(pool.count(id)) << l.chapter << "-" << level << ": the commander never sends type " << id;
         }
         EXPECT_TRUE(std::includes(met.begin(), met.end(), pool.begin(), pool.end()))
-            << "1-" << level << ": the commander sends a type the player has not met";
+            << l.chapter << "-" << level << ": the commander sends a type the player has not met";
     }
 }
 

@@ -25,6 +25,17 @@ constexpr std::chrono::milliseconds kPartialTimeout{1000};
 constexpr std::chrono::milliseconds kLeastSplitGap{20};
 constexpr std::chrono::milliseconds kLongestSleep{1000};
 constexpr const char* kHeartbeat = "?";
+// Sent to a client that offered framing ("98!\n"), before anything else.
+constexpr const char* kFramingConfirmation = "98!";
+
+// A framed message carries no '\n' of its own and ends with one.
+void frameOutgoing(std::string& text, bool endsMessage)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (endsMessage) {
+        text += '\n';
+    }
+}
 constexpr const char* kAccountAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 std::string header(const std::string& type, int num, long long status)
@@ -120,6 +131,20 @@ std::string printable(const std::string& text)
     return out;
 }
 
+// A request as the log may show it: a registration's passwords never appear.
+std::string masked(const std::string& text)
+{
+    if (text.compare(0, 2, "14") != 0) {
+        return text;
+    }
+    size_t at = 0;
+    for (int comma = 0; comma < 5 && at != std::string::npos; ++comma) {
+        at = text.find(',', at == 0 ? 0 : at + 1);
+    }
+    // After the header's four commas and the account: the passwords.
+    return at == std::string::npos ? text.substr(0, 2) + "..." : text.substr(0, at + 1) + "***";
+}
+
 } // namespace
 
 GameServer::GameServer(ServerOptions options, ServerRules rules, LogSink log)
@@ -130,6 +155,7 @@ GameServer::GameServer(ServerOptions options, ServerRules rules, LogSink log)
 
 GameServer::~GameServer()
 {
+    hashing_.reset(); // its workers write to the wake-up pipe
     for (auto& [fd, client] : clients_) {
         ::close(fd);
     }
@@ -168,6 +194,10 @@ bool GameServer::open(std::string& why)
     }
     wakeRead_ = pipeFds[0];
     wakeWrite_ = pipeFds[1];
+    hashing_ = std::make_unique<HashingPool>(options_.hash_threads, [this] {
+        char byte = 1;
+        [[maybe_unused]] ssize_t ignored = ::write(wakeWrite_, &byte, 1);
+    });
 
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener_ == -1) {
@@ -245,6 +275,7 @@ void GameServer::run()
         if (stopping_) {
             break;
         }
+        hashing_->runCompleted();
         if (fds[1].revents & POLLIN) {
             acceptClients(now);
         }
@@ -311,8 +342,18 @@ void GameServer::acceptClients(Clock::time_point now)
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+        const auto fromThere = std::count_if(clients_.begin(), clients_.end(), [&text](const auto& entry) {
+            return !entry.second.closed && entry.second.address == text;
+        });
+        if (fromThere >= options_.max_per_address) {
+            error(std::string("too many connections from ") + text + "; refusing one");
+            ::close(fd);
+            continue;
+        }
         Client client;
         client.fd = fd;
+        client.serial = nextSerial_++;
+        client.address = text;
         client.peer = std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
         client.lastHeard = now;
         client.lastSend = now - gap();
@@ -359,16 +400,11 @@ void GameServer::readClient(Client& client, Clock::time_point now)
         }
     }
     for (auto& item : client.stream.take()) {
-        switch (item.kind) {
-        case RequestStream::Item::Kind::HeartbeatAnswer: break;
-        case RequestStream::Item::Kind::Malformed:
-            error("client " + client.peer + " sent a malformed text: " + printable(item.text));
-            break;
-        case RequestStream::Item::Kind::Request:
-            info("client " + client.peer + " request: " + printable(item.text));
-            handle(client, item.request);
-            break;
+        if (client.hashing || !client.deferred.empty()) {
+            client.deferred.push_back(std::move(item)); // in order, after the registration it waits for
+            continue;
         }
+        serveItem(client, item);
         if (client.closed) {
             return;
         }
@@ -380,11 +416,63 @@ void GameServer::readClient(Client& client, Clock::time_point now)
     }
 }
 
+void GameServer::resumeClient(Client& client)
+{
+    while (!client.closed && !client.hashing && !client.deferred.empty()) {
+        RequestStream::Item item = std::move(client.deferred.front());
+        client.deferred.pop_front();
+        serveItem(client, item);
+    }
+}
+
+void GameServer::serveItem(Client& client, RequestStream::Item& item)
+{
+    if (item.kind == RequestStream::Item::Kind::Malformed) {
+        client.junkBytes += item.text.size();
+    } else if (item.kind == RequestStream::Item::Kind::Request) {
+        client.junkBytes = 0;
+    }
+    {
+        switch (item.kind) {
+        case RequestStream::Item::Kind::HeartbeatAnswer: break;
+        case RequestStream::Item::Kind::FramingOffer:
+            // Confirmed ahead of everything still queued; from here on every message ends with '\n'.
+            client.framed = true;
+            enqueue(client, {std::string(kFramingConfirmation), Clock::now(), true, false}, true);
+            break;
+        case RequestStream::Item::Kind::Malformed:
+            error("client " + client.peer + " sent a malformed text: " + printable(masked(item.text)));
+            if (client.junkBytes > static_cast<size_t>(options_.max_junk_bytes)) {
+                closeClient(client, "sent more than " + std::to_string(options_.max_junk_bytes) +
+                                        " bytes that hold no request");
+            }
+            break;
+        case RequestStream::Item::Kind::Request:
+            info("client " + client.peer + " request: " + printable(masked(item.text)));
+            handle(client, item.request);
+            break;
+        }
+    }
+}
+
 void GameServer::tick(Client& client, Clock::time_point now)
 {
     if (client.partialSince && now - *client.partialSince >= kPartialTimeout) {
         for (auto& item : client.stream.flush()) {
-            error("client " + client.peer + " left an incomplete text: " + printable(item.text));
+            if (item.kind == RequestStream::Item::Kind::Request) {
+                serveItem(client, item);
+                continue;
+            }
+            error("client " + client.peer + " left an incomplete text: " + printable(masked(item.text)));
+            client.junkBytes += item.text.size();
+        }
+        if (client.closed) {
+            return;
+        }
+        if (client.junkBytes > static_cast<size_t>(options_.max_junk_bytes)) {
+            closeClient(client,
+                        "sent more than " + std::to_string(options_.max_junk_bytes) + " bytes that hold no request");
+            return;
         }
         client.partialSince.reset();
     }
@@ -401,7 +489,7 @@ void GameServer::tick(Client& client, Clock::time_point now)
         bool waiting =
             std::any_of(client.queue.begin(), client.queue.end(), [](const Outgoing& o) { return o.heartbeat; });
         if (!waiting) {
-            client.queue.push_back({kHeartbeat, now, true, false});
+            enqueue(client, {kHeartbeat, now, true, false});
         }
         client.nextHeartbeat = now + period;
     }
@@ -420,6 +508,7 @@ void GameServer::writeClient(Client& client, Clock::time_point now)
                 return;
             }
             client.writing.erase(0, static_cast<size_t>(n));
+            client.outgoingBytes -= static_cast<size_t>(n);
             if (!client.writing.empty()) {
                 return;
             }
@@ -444,7 +533,12 @@ void GameServer::writeClient(Client& client, Clock::time_point now)
         do {
             Outgoing next = std::move(client.queue.front());
             client.queue.pop_front();
+            client.outgoingBytes -= next.text.size();
+            if (client.framed) {
+                frameOutgoing(next.text, next.endsReply || next.heartbeat);
+            }
             client.writing += next.text;
+            client.outgoingBytes += next.text.size();
             client.writingReplies += next.endsReply ? 1 : 0;
             if (next.heartbeat || !options_.merge) {
                 break;
@@ -453,8 +547,46 @@ void GameServer::writeClient(Client& client, Clock::time_point now)
     }
 }
 
+void GameServer::enqueue(Client& client, Outgoing outgoing, bool first)
+{
+    if (client.closed) {
+        return;
+    }
+    client.outgoingBytes += outgoing.text.size();
+    if (first) {
+        client.queue.push_front(std::move(outgoing));
+    } else {
+        client.queue.push_back(std::move(outgoing));
+    }
+    // A client that does not read must not make the server hold its replies without end.
+    if (client.outgoingBytes > static_cast<size_t>(options_.max_outgoing_kb) * 1024) {
+        client.queue.clear();
+        client.outgoingBytes = client.writing.size();
+        closeClient(client, "does not read: more than " + std::to_string(options_.max_outgoing_kb) +
+                                " KiB were waiting for it");
+    }
+}
+
+bool GameServer::allowChat(int player)
+{
+    const auto now = Clock::now();
+    auto [it, added] = chatAllowance_.try_emplace(player, ChatAllowance{static_cast<double>(options_.chat_burst), now});
+    ChatAllowance& allowance = it->second;
+    const double seconds = std::chrono::duration<double>(now - allowance.refilled).count();
+    allowance.tokens = std::min<double>(options_.chat_burst, allowance.tokens + seconds * options_.chat_per_second);
+    allowance.refilled = now;
+    if (allowance.tokens < 1) {
+        return false;
+    }
+    allowance.tokens -= 1;
+    return true;
+}
+
 void GameServer::queueReply(Client& client, std::string text, bool isChatPush)
 {
+    if (client.closed) {
+        return;
+    }
     ++client.repliesMade;
     if (options_.drop_every > 0 && client.repliesMade % options_.drop_every == 0) {
         info("dropping reply " + std::to_string(client.repliesMade) + " to " + client.peer + " (--drop-every)");
@@ -466,11 +598,11 @@ void GameServer::queueReply(Client& client, std::string text, bool isChatPush)
     auto due = Clock::now() + std::chrono::milliseconds(options_.delay_ms);
     if (options_.split && text.size() >= 2) {
         size_t half = text.size() / 2;
-        client.queue.push_back({text.substr(0, half), due, false, false});
-        client.queue.push_back({text.substr(half), due, false, true});
+        enqueue(client, {text.substr(0, half), due, false, false});
+        enqueue(client, {text.substr(half), due, false, true});
         return;
     }
-    client.queue.push_back({std::move(text), due, false, true});
+    enqueue(client, {std::move(text), due, false, true});
 }
 
 std::string GameServer::malform(const std::string& text, bool isChatPush) const
@@ -609,6 +741,10 @@ void GameServer::onChat(Client& client, const Request& r)
     }
     // The answer's first field is 70: the game takes a message beginning with 7 for a chat record.
     const std::string type = "70";
+    if (!allowChat(*player)) {
+        queueReply(client, header(type, r.num, kChatTooFast));
+        return;
+    }
     if (r.s1.empty()) {
         queueReply(client, header(type, r.num, 0));
         return;
@@ -682,16 +818,16 @@ void GameServer::onRanking(Client& client, const Request& r)
 
 void GameServer::onShopOpening(Client& client, const Request& r)
 {
-    auto player = playerOf(client);
-    auto row = player ? db_.player(*player) : std::nullopt;
-    if (!row) {
+    // Looking makes no player: a connection without one sees the starting balance.
+    auto row = client.player != 0 ? db_.player(client.player) : std::nullopt;
+    if (client.player != 0 && !row) {
         return;
     }
     if (r.p2 != 2) {
         queueReply(client, header(9, r.num, 1));
         return;
     }
-    queueReply(client, header(9, r.num, 2) + fields(row->rmb));
+    queueReply(client, header(9, r.num, 2) + fields(row ? row->rmb : rules_.startRmb));
 }
 
 void GameServer::onBuy(Client& client, const Request& r, Balance gain, int unitPrice, int unitAmount, int cap)
@@ -786,19 +922,60 @@ void GameServer::onRegister(Client& client, const Request& r)
         queueReply(client, header(14, r.num, status));
         return;
     }
+    // The hashing is slow on purpose: it runs on a worker, and the rest of the
+    // registration when it is done; this client's later requests wait for it.
+    const int num = r.num;
     if (auto existing = db_.findAccount(account)) {
         // A known account with its own password signs this connection in.
-        if (!PasswordHash::verify(password, existing->password_hash)) {
-            queueReply(client, header(14, r.num, 7));
-            return;
+        auto verified = std::make_shared<bool>(false);
+        hashThen(
+            client,
+            [verified, password, stored = existing->password_hash] {
+                *verified = PasswordHash::verify(password, stored);
+            },
+            [this, verified, num, playerId = existing->player_id](Client& client) {
+                if (!*verified) {
+                    queueReply(client, header(14, num, 7));
+                    return;
+                }
+                auto row = db_.player(playerId);
+                if (!row) {
+                    return;
+                }
+                // f1, the player's id, lets the game tell its own chat messages from others'.
+                queueReply(client, header(14, num, 0) + fields(row->shownName(), row->id));
+                bindPlayer(client, row->id);
+            });
+        return;
+    }
+    auto record = std::make_shared<std::string>();
+    hashThen(
+        client,
+        [record, password, iterations = options_.pbkdf2_iterations] {
+            *record = PasswordHash::make(password, iterations);
+        },
+        [this, record, num, account](Client& client) { finishRegistration(client, num, account, *record); });
+}
+
+void GameServer::hashThen(Client& client, std::function<void()> work, std::function<void(Client&)> then)
+{
+    client.hashing = true;
+    hashing_->submit(std::move(work), [this, fd = client.fd, serial = client.serial, then = std::move(then)] {
+        auto it = clients_.find(fd);
+        if (it == clients_.end() || it->second.serial != serial || it->second.closed) {
+            return; // the client went away meanwhile
         }
-        auto row = db_.player(existing->player_id);
-        if (!row) {
-            return;
-        }
-        // f1, the player's id, lets the game tell its own chat messages from others'.
-        queueReply(client, header(14, r.num, 0) + fields(row->shownName(), row->id));
-        bindPlayer(client, row->id);
+        Client& client = it->second;
+        client.hashing = false;
+        then(client);
+        resumeClient(client);
+    });
+}
+
+void GameServer::finishRegistration(Client& client, int num, const std::string& account, const std::string& record)
+{
+    if (db_.findAccount(account)) {
+        queueReply(client, header(14, num, 7)); // registered by another connection meanwhile
         return;
     }
     std::optional<int> player = client.player != 0 ? std::optional<int>(client.player) : playerOf(client);
@@ -815,13 +992,12 @@ void GameServer::onRegister(Client& client, const Request& r)
     if (name == GameDatabase::kDefaultName) {
         name = db_.nameTaken(account, row->id) ? account + "_" + std::to_string(row->id) : account;
     }
-    const std::string record = PasswordHash::make(password, options_.pbkdf2_iterations);
     if (record.empty() || !db_.setAccount(row->id, account, record, name)) {
         error("cannot store account " + account);
         return;
     }
     info("account " + account + " registered as player " + std::to_string(row->id));
-    queueReply(client, header(14, r.num, 0) + fields(name, row->id));
+    queueReply(client, header(14, num, 0) + fields(name, row->id));
     bindPlayer(client, row->id);
 }
 

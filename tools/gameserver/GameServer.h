@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/gameserver/GameDatabase.h"
+#include "tools/gameserver/HashingPool.h"
 #include "tools/gameserver/RequestStream.h"
 #include "tools/gameserver/ServerOptions.h"
 #include "tools/gameserver/ServerRules.h"
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -37,6 +39,7 @@ public:
     static constexpr int kProgressRequest = 24;
     static constexpr int kMaxChapter = 99;
     static constexpr int kLevelsPerChapter = 14;
+    static constexpr int kChatTooFast = 5; // chat status: the player's allowance is used up
 
     GameServer(ServerOptions options, ServerRules rules, LogSink log = {});
     ~GameServer();
@@ -75,6 +78,18 @@ private:
         int repliesSent = 0;
         bool closeWhenFlushed = false;
         bool closed = false;
+        bool framed = false;      // offered framing: every message ends with '\n'
+        std::uint64_t serial = 0; // tells a connection from a later one on the same descriptor
+        std::string address;      // the peer's IPv4 address, for the per-address limit
+        size_t outgoingBytes = 0; // queued and being written
+        size_t junkBytes = 0;     // received since the last request that held none
+        bool hashing = false;     // a password is being hashed for it: later requests wait
+        std::deque<RequestStream::Item> deferred;
+    };
+    // What a player may still say before the chat limit holds them back.
+    struct ChatAllowance {
+        double tokens = 0;
+        Clock::time_point refilled;
     };
 
     void info(const std::string& line) const;
@@ -89,6 +104,10 @@ private:
     [[nodiscard]] Clock::time_point nextWake(const Client& client, Clock::time_point now) const;
 
     void handle(Client& client, const Request& request);
+    void serveItem(Client& client, RequestStream::Item& item);
+    void resumeClient(Client& client);
+    void enqueue(Client& client, Outgoing outgoing, bool first = false);
+    bool allowChat(int player);
     void queueReply(Client& client, std::string text, bool chatPush = false);
     void pushToPlayer(int player, const std::string& text, bool chatPush);
     std::optional<int> playerOf(Client& client);
@@ -103,6 +122,9 @@ private:
     void onOfferList(Client& client, const Request& request);
     void onTopUp(Client& client, const Request& request);
     void onRegister(Client& client, const Request& request);
+    // Runs work on the hashing pool, then `then` on this loop if the client is still there.
+    void hashThen(Client& client, std::function<void()> work, std::function<void(Client&)> then);
+    void finishRegistration(Client& client, int num, const std::string& account, const std::string& record);
     void onRename(Client& client, const Request& request);
     void onPicture(Client& client, const Request& request);
     void onRandomNames(Client& client, const Request& request);
@@ -125,6 +147,9 @@ private:
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
     std::map<int, Client> clients_;
+    std::map<int, ChatAllowance> chatAllowance_;
+    std::uint64_t nextSerial_ = 1;
+    std::unique_ptr<HashingPool> hashing_;
 };
 
 } // namespace lbserver

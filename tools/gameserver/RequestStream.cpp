@@ -9,6 +9,7 @@ namespace lbserver {
 namespace {
 
 constexpr std::string_view kHeartbeatAnswer = "97!";
+constexpr std::string_view kFramingOffer = "98!\n";
 
 bool digit(char c)
 {
@@ -65,6 +66,11 @@ bool heartbeatAt(const std::string& s, size_t pos)
     return s.compare(pos, kHeartbeatAnswer.size(), kHeartbeatAnswer) == 0;
 }
 
+bool offerAt(const std::string& s, size_t pos)
+{
+    return s.compare(pos, kFramingOffer.size(), kFramingOffer) == 0;
+}
+
 int toInt(const std::string& text)
 {
     long value = std::strtol(text.c_str(), nullptr, 10);
@@ -107,10 +113,48 @@ bool RequestStream::parse(const std::string& text, Request& out)
     return true;
 }
 
+void RequestStream::takeFramed(std::vector<Item>& items)
+{
+    size_t start = 0;
+    for (size_t end = buffer_.find('\n'); end != std::string::npos; end = buffer_.find('\n', start)) {
+        std::string unit = buffer_.substr(start, end - start);
+        start = end + 1;
+        if (unit.empty()) {
+            continue;
+        }
+        if (unit == kHeartbeatAnswer) {
+            items.push_back({Item::Kind::HeartbeatAnswer, {}, std::move(unit)});
+            continue;
+        }
+        Item item;
+        item.kind = parse(unit, item.request) ? Item::Kind::Request : Item::Kind::Malformed;
+        item.text = std::move(unit);
+        items.push_back(std::move(item));
+    }
+    buffer_.erase(0, start);
+}
+
 std::vector<RequestStream::Item> RequestStream::take()
 {
     std::vector<Item> items;
     while (!buffer_.empty()) {
+        if (framed_) {
+            takeFramed(items);
+            break;
+        }
+        if (offerAt(buffer_, 0)) {
+            if (!offered_) {
+                items.push_back({Item::Kind::FramingOffer, {}, std::string(kFramingOffer)});
+            }
+            // The second one acknowledges the confirmation: framed from here on.
+            framed_ = offered_;
+            offered_ = true;
+            buffer_.erase(0, kFramingOffer.size());
+            continue;
+        }
+        if (buffer_.size() < kFramingOffer.size() && kFramingOffer.substr(0, buffer_.size()) == buffer_) {
+            break; // the start of a framing offer
+        }
         if (heartbeatAt(buffer_, 0)) {
             items.push_back({Item::Kind::HeartbeatAnswer, {}, std::string(kHeartbeatAnswer)});
             buffer_.erase(0, kHeartbeatAnswer.size());
@@ -142,6 +186,10 @@ std::vector<RequestStream::Item> RequestStream::take()
                 end = i;
                 break;
             }
+            if (sawComma && offered_ && offerAt(buffer_, i)) {
+                end = i;
+                break;
+            }
             if (sawComma && heartbeatAt(buffer_, i)) {
                 size_t after = i + kHeartbeatAnswer.size();
                 if (after == buffer_.size() || heartbeatAt(buffer_, after) || headerAt(buffer_, after) != 0) {
@@ -156,6 +204,9 @@ std::vector<RequestStream::Item> RequestStream::take()
         if (!sawComma) {
             break; // s2 has not begun yet
         }
+        if (end == buffer_.size() && offered_) {
+            break; // a client that offered framing follows this one with its acknowledgement
+        }
         Item item;
         item.text = buffer_.substr(0, end);
         item.kind = parse(item.text, item.request) ? Item::Kind::Request : Item::Kind::Malformed;
@@ -169,7 +220,12 @@ std::vector<RequestStream::Item> RequestStream::flush()
 {
     std::vector<Item> items;
     if (!buffer_.empty()) {
-        items.push_back({Item::Kind::Malformed, {}, buffer_});
+        Item item;
+        item.text = buffer_;
+        // A client that offered framing but never acknowledged it: what waited is its last request.
+        const bool whole = offered_ && !framed_ && parse(item.text, item.request);
+        item.kind = whole ? Item::Kind::Request : Item::Kind::Malformed;
+        items.push_back(std::move(item));
         buffer_.clear();
     }
     return items;

@@ -19,13 +19,15 @@ struct Request {
 };
 
 // Cuts the bytes a client sends into heartbeat answers ("97!") and requests.
-// The game frames nothing, so a request ends where the next one or a heartbeat
-// answer begins, or at the end of what has arrived. Registration (type 14) puts
-// a comma inside s2; every other type may have commas in s1 only.
+// Unframed, a request ends where the next one or a heartbeat answer begins, or
+// at the end of what has arrived. A client that offers framing ("98!\n", see
+// docs/network.md) acknowledges the confirmation with "98!\n" again and ends
+// every later request and heartbeat answer with '\n'; only that ends them. Registration (type 14) puts a comma
+// inside s2; every other type may have commas in s1 only.
 class RequestStream {
 public:
     struct Item {
-        enum class Kind { HeartbeatAnswer, Request, Malformed };
+        enum class Kind { HeartbeatAnswer, FramingOffer, Request, Malformed };
         Kind kind = Kind::Malformed;
         Request request;
         std::string text; // the request's or the malformed piece's bytes
@@ -40,12 +42,18 @@ public:
     // Gives up on a buffered incomplete request and returns it as malformed.
     std::vector<Item> flush();
     [[nodiscard]] size_t pending() const { return buffer_.size(); }
+    // The client has acknowledged framing: its requests end with '\n'.
+    [[nodiscard]] bool framed() const { return framed_; }
 
     // Parses one whole request text; false when it is not one.
     static bool parse(const std::string& text, Request& out);
 
 private:
+    void takeFramed(std::vector<Item>& items);
+
     std::string buffer_;
+    bool offered_ = false;
+    bool framed_ = false;
 };
 
 } // namespace lbserver

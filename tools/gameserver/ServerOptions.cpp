@@ -97,6 +97,26 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             ok = integer(1000, 10000000, options.pbkdf2_iterations);
         } else if (arg == "--seed") {
             ok = integer(0, 4294967295L, options.seed);
+        } else if (arg == "--max-outgoing-kb") {
+            ok = integer(1, 1048576, options.max_outgoing_kb);
+        } else if (arg == "--max-per-address") {
+            ok = integer(1, 1024, options.max_per_address);
+        } else if (arg == "--chat-burst") {
+            ok = integer(1, 1000, options.chat_burst);
+        } else if (arg == "--chat-per-second") {
+            ok = value();
+            if (ok) {
+                char* end = nullptr;
+                options.chat_per_second = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !(options.chat_per_second > 0) || options.chat_per_second > 1000) {
+                    error = "--chat-per-second needs a rate above 0 and at most 1000, not \"" + text + "\"";
+                    ok = false;
+                }
+            }
+        } else if (arg == "--max-junk-bytes") {
+            ok = integer(1, 1048576, options.max_junk_bytes);
+        } else if (arg == "--hash-threads") {
+            ok = integer(1, 16, options.hash_threads);
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--delay-ms") {
@@ -155,6 +175,12 @@ Usage: lanebattle-server [options]
                           receives them apart (default 10)
   --pbkdf2-iterations N   password hashing work (default 100000)
   --seed N                seed of the random-name generator (default: from the system)
+  --max-outgoing-kb N     drop a client with more than N KiB waiting to be sent to it (default 1024)
+  --max-per-address N     connections one IPv4 address may hold (default 32)
+  --chat-burst N          chat messages a player may send in a row (default 5)...
+  --chat-per-second R     ...and how fast that allowance refills (default 1)
+  --max-junk-bytes N      close a connection after N bytes that hold no request (default 4096)
+  --hash-threads N        workers that hash passwords beside the main loop (default 2)
   --quiet                 log nothing but errors
   --help                  this text
 

@@ -24,6 +24,14 @@ struct ServerOptions {
     bool quiet = false;
     bool help = false;
 
+    // Resource limits: what one client or one address may hold of the server.
+    int max_outgoing_kb = 1024; // queued for a client that does not read; beyond it the client is dropped
+    int max_per_address = 32;   // connections from one IPv4 address
+    int chat_burst = 5;         // chat messages a player may send at once...
+    double chat_per_second = 1; // ...and the rate at which that allowance comes back
+    int max_junk_bytes = 4096;  // bytes without a request header before the connection is closed
+    int hash_threads = 2;       // workers that hash passwords off the main loop
+
     // Fault switches for tests.
     int delay_ms = 0;
     bool split = false;

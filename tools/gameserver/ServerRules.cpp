@@ -1,5 +1,7 @@
 #include "tools/gameserver/ServerRules.h"
 
+#include "engine/base/JsonReader.h"
+
 #include <fstream>
 #include <json/json.h>
 #include <sstream>
@@ -19,11 +21,12 @@ bool readInt(const Json::Value& root, const char* key, int min, int& out, std::s
         return true;
     }
     const Json::Value& v = root[key];
-    if (!v.isIntegral() || v.asInt64() < min || v.asInt64() > 1000000000) {
+    const auto n = eng::JsonReader::integer(v, min, 1000000000);
+    if (!n) {
         error = std::string(key) + " must be a whole number from " + std::to_string(min) + " to 1000000000";
         return false;
     }
-    out = v.asInt();
+    out = static_cast<int>(*n);
     return true;
 }
 
@@ -32,11 +35,13 @@ bool readInt(const Json::Value& root, const char* key, int min, int& out, std::s
 std::optional<ServerRules> ServerRules::fromJson(const std::string& text, std::string& error)
 {
     ServerRules rules;
-    Json::CharReaderBuilder builder;
     Json::Value root;
-    std::istringstream in(text);
-    if (!Json::parseFromStream(builder, in, &root, &error) || !root.isObject()) {
-        error = "rules: not a JSON object " + error;
+    if (!eng::JsonReader::parse(text, root, error)) {
+        error = "rules: does not parse (" + error + ")";
+        return std::nullopt;
+    }
+    if (!root.isObject()) {
+        error = "rules: not a JSON object";
         return std::nullopt;
     }
     struct Key {
@@ -109,8 +114,7 @@ std::optional<ServerRules> ServerRules::fromJson(const std::string& text, std::s
         for (const Json::Value& entry : list) {
             Offer offer;
             if (!entry.isObject() || !entry["key"].isString() || !entry["picture"].isString() ||
-                !entry["amount"].isIntegral() || !entry["price"].isString() || entry["amount"].asInt64() < 1 ||
-                entry["amount"].asInt64() > 1000000000) {
+                !eng::JsonReader::integer(entry["amount"], 1, 1000000000) || !entry["price"].isString()) {
                 error = "every rmbOffers entry needs key, picture, price (texts) and amount (a positive number)";
                 return std::nullopt;
             }
@@ -137,7 +141,11 @@ std::optional<ServerRules> ServerRules::load(const std::string& path, std::strin
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return fromJson(text.str(), error);
+    auto rules = fromJson(text.str(), error);
+    if (!rules) {
+        error = path + ": " + error;
+    }
+    return rules;
 }
 
 } // namespace lbserver

@@ -9,7 +9,8 @@ TEST(CommandLine, ReadsEveryFlag)
 {
     std::string error;
     auto line = CommandLine::parse({"--headless", "--data-dir", "/tmp/d", "--assets", "/tmp/a", "--seconds", "2.5",
-                                    "--screenshot", "out.png", "--autoplay", "3"},
+                                    "--screenshot", "out.png", "--autoplay", "3", "--report", "r.csv", "--idle",
+                                    "--check-content"},
                                    error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
@@ -18,6 +19,9 @@ TEST(CommandLine, ReadsEveryFlag)
     EXPECT_DOUBLE_EQ(line->seconds, 2.5);
     EXPECT_EQ(line->screenshot, "out.png");
     EXPECT_EQ(line->autoplay, 3);
+    EXPECT_EQ(line->report, "r.csv");
+    EXPECT_TRUE(line->idle);
+    EXPECT_TRUE(line->checkContent);
     EXPECT_FALSE(line->help);
     EXPECT_NE(CommandLine::usage().find("--autoplay N"), std::string::npos);
 }
@@ -36,6 +40,7 @@ TEST(CommandLine, RefusesBadInput)
         {{"--data-dir", ""}, "--data-dir needs a value"},
         {{"--fullscreen"}, "unknown option \"--fullscreen\""},
         {{"--autoplay"}, "--autoplay needs a value"},
+        {{"--report"}, "--report needs a value"},
         {{"--autoplay", "0"}, "--autoplay needs a number of battles from 1, not \"0\""},
         {{"--autoplay", "two"}, "--autoplay needs a number of battles from 1, not \"two\""},
     };

@@ -4,6 +4,7 @@
 #include "game/battle/FightScene.h"
 #include "game/battle/LayerLose.h"
 #include "game/battle/WinLoseLayer.h"
+#include "game/data/ReadStaticJson.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <fstream>
@@ -106,6 +107,16 @@ TEST_F(BattleScene, TheFirstLevelUsesMapNinetyNineHidesPauseAndStartsScrolled)
     EXPECT_NEAR(scene->get_maplayer_1()->getScrolledPercentHorizontal(), 10, 0.5);
     FightScene* later = openBattle(1, 2);
     EXPECT_TRUE(later->get_fight_ui()->findDescendantByName("btn_Stop")->isVisible());
+}
+
+TEST_F(BattleScene, AMapEntryThatIsNoNumberFallsBackToMapNinetyNine)
+{
+    for (const char* entry : {"../../../../tmp/x", "/etc/passwd", "1.tmx"}) {
+        ReadStaticJson("data/gameinit.json").update_x_to_Json("guankaMap", 1, std::string("99,") + entry, 0, "", 0);
+        clearLog();
+        ASSERT_NE(openBattle(1, 2), nullptr) << entry;
+        EXPECT_TRUE(logged("guankaMap entry 2 is not a map number; map 99 is used")) << entry;
+    }
 }
 
 TEST_F(BattleScene, ScrollingMovesTheFarBackgroundFourTenthsAsFar)
@@ -308,7 +319,7 @@ TEST_F(BattleScene, AFaultyLevelFileIsNamedInTheLogAndTheBattleGoesOn)
         {3, "guanka/levelSold3-3.json: unknown unit id 77", 1},
         {4, "guanka/levelSold3-4.json: wave 0 lists 3 units but only 1 lanes", 1},
         {5, "guanka/levelSold3-5.json: TimesCnt is 3 but SoldInfo has no entry 1", 1},
-        {6, "guanka/levelSold3-6.json is missing or does not parse", 0},
+        {0, "guanka/levelSold3-0.json is missing or does not parse", 0}, // a level that ships nowhere
     };
     for (const auto& c : cases) {
         clearLog();

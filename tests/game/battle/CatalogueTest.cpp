@@ -115,12 +115,12 @@ TEST_F(BattleTest, HeroesGetTheirPicturesAndTheSkillOfTheirLevel)
     EXPECT_EQ(skill.get_effects().size(), 2u);
     EXPECT_EQ(skill.get_skill_tubiao_name(), "hskill/hskillButton3.png");
 
-    // Without its file a hero keeps its pictures but has no skill.
+    // A damaged changed copy gives way to the shipped file.
     std::ofstream(writableDir() + "Hero.json") << "{ broken";
-    auto lost = Sold::create(2, 1);
-    lost->create_sold(402);
-    EXPECT_EQ(lost->get_sold_touXiang(), "png/hero2.png");
-    EXPECT_EQ(lost->get_heroSkill(), nullptr);
+    auto repaired = Sold::create(2, 1);
+    repaired->create_sold(402);
+    EXPECT_EQ(repaired->get_sold_touXiang(), "png/hero2.png");
+    EXPECT_NE(repaired->get_heroSkill(), nullptr);
 }
 
 TEST_F(BattleTest, CityWallsTakeTheirHealthFromTheCityFiles)

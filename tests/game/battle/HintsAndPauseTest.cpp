@@ -221,7 +221,7 @@ TEST_F(HintsAndPause, AnUnreadableHintFileLeavesTheListEmptyAndSaysWhy)
         const char* log;
         size_t kept;
     } cases[] = {
-        {"not json", "has no list \"Txt\"", 0},
+        {"not json", "does not parse", 0},
         {R"({"Txt": 3})", "has no list \"Txt\"", 0},
         {R"({"Txt": [7, {"id": 1, "guankaid_1": 1, "guankaid_2": 1, "sort": 1, "txt": "a"}]})", "entry 0 is not a hint",
          1},

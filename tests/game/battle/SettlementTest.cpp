@@ -2,6 +2,7 @@
 #include "engine/ui/ListView.h"
 #include "game/battle/GoldWriter.h"
 #include "game/battle/WinLoseLayer.h"
+#include "game/data/SqliteData.h"
 #include "tests/game/battle/BattleFixture.h"
 
 namespace {
@@ -78,7 +79,45 @@ TEST_F(Settlement, AFailedRewardWriteIsReportedInTheStatus)
     sql("create trigger no_gold before update of gold on user begin select raise(abort, 'refused'); end");
     auto win = settle(1, 2);
     EXPECT_EQ(win->get_status(), 8);
-    EXPECT_EQ(intColumn("guanka"), 3);
+    // Progress and rewards land together: the frontier stays where it was.
+    EXPECT_EQ(intColumn("guanka"), 2);
+    EXPECT_TRUE(logged("the settlement of 1-2 was not saved"));
+}
+
+TEST_F(Settlement, AWinInterruptedAtAnyWriteKeepsTheOldProgressWhole)
+{
+    // From 1-13 a win of 1-14 writes the frontier, the next chapter, its first level and every reward.
+    const std::string before = "zhangjie=1, guanka=13, gold=100, rmb=0, stone=0, havedSold='301,25'";
+    auto row = [this] {
+        return column("zhangjie") + "-" + column("guanka") + " gold " + column("gold") + " rmb " + column("rmb") +
+               " units " + column("havedSold");
+    };
+    auto win = [this, &before](int fault_at) {
+        sql("update user set " + before);
+        FightScene* scene = startBattle(1, 14, {0});
+        ASSERT_NE(scene, nullptr);
+        SqliteData::inject_write_fault(fault_at);
+        scene->over();
+        SqliteData::inject_write_fault(-1);
+    };
+    sql("update user set " + before);
+    const std::string old_row = row();
+    win(-1);
+    const std::string new_row = row();
+    ASSERT_EQ(new_row.substr(0, 4), "2-1 ");
+    int interrupted = 0;
+    for (int fault_at = 0; fault_at < 20; ++fault_at) {
+        clearLog();
+        win(fault_at);
+        const std::string after = row();
+        if (after == new_row) {
+            break; // the fault fell after the last write
+        }
+        EXPECT_EQ(after, old_row) << "interrupted at write " << fault_at;
+        EXPECT_TRUE(logged("SqliteTransaction: rolled back")) << fault_at;
+        ++interrupted;
+    }
+    EXPECT_GE(interrupted, 4) << "the frontier, the chapter, its first level and the rewards";
 }
 
 TEST_F(Settlement, BeyondTheFourteenthLevelNothingMovesOn)

@@ -203,12 +203,21 @@ TEST_F(ReadStaticJsonTest, MakesTheDocumentsFolderOnceAndLogsTheWrite)
     EXPECT_EQ(doc.select_x_from_Json("is_use", 1, 0, "", 0), "1,1");
 }
 
-TEST_F(ReadStaticJsonTest, AnUpdateOfABrokenDocumentChangesNothing)
+TEST_F(ReadStaticJsonTest, ABrokenChangedCopyGivesWayToTheShippedOne)
 {
     const std::string broken = "{\"music1\": 0,\n \"music2\": ";
     putWritable("data/settings.json", broken);
-    ship("data/settings.json", R"({"music1":0,"music2":0})");
+    ship("data/settings.json", R"({"music1":0,"music2":5})");
+    EXPECT_EQ(ReadStaticJson("data/settings.json").select_x_from_Json("music2", 0), "5");
+    EXPECT_TRUE(logged(writableDir() + "data/settings.json: damaged"));
     ReadStaticJson("data/settings.json").update_x_to_Json("music1", 0, "1", 0, "", 0);
+    EXPECT_EQ(writable("data/settings.json"), "{\"music1\":1,\"music2\":5}\n");
+
+    // Broken in both places: nothing is written.
+    putWritable("data/settings.json", broken);
+    ship("data/settings.json", broken);
+    clearLog();
+    ReadStaticJson("data/settings.json").update_x_to_Json("music1", 0, "0", 0, "", 0);
     EXPECT_EQ(writable("data/settings.json"), broken);
     EXPECT_TRUE(logged("update_x_to_Json: data/settings.json does not parse, nothing changed"));
     EXPECT_FALSE(logged("file = fopen"));

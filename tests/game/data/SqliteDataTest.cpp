@@ -5,6 +5,7 @@
 #include "tests/support/HeadlessTest.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
@@ -146,7 +147,7 @@ TEST_F(SqliteDataTest, SecondStartKeepsTheOneRow)
     EXPECT_EQ(all[0].at("gold"), "777");
 }
 
-TEST_F(SqliteDataTest, TheDefaultAccountComesFromTheSettingsAndThePasswordIsNeverLogged)
+TEST_F(SqliteDataTest, TheDefaultAccountComesFromTheSettingsAndThePasswordIsNeitherStoredNorLogged)
 {
     const std::string secret = "Qx7-Secret-Pw";
     ReadStaticJson settings("data/gameinit.json");
@@ -159,12 +160,33 @@ TEST_F(SqliteDataTest, TheDefaultAccountComesFromTheSettingsAndThePasswordIsNeve
     const auto all = rows();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].at("account"), "tester01");
-    EXPECT_EQ(all[0].at("passwords"), secret);
-    EXPECT_EQ(data.select_x("passwords", 1, "user"), secret);
+    EXPECT_EQ(all[0].at("passwords"), "<null>");
+    EXPECT_EQ(data.select_x("passwords", 1, "user"), "");
+    std::ifstream file(data.get_db_path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << "the save file holds the password";
     data.update_x("gold", "1", 0, 0, 1, "user");
     for (const auto& line : logLines()) {
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
+}
+
+TEST_F(SqliteDataTest, ASaveThatIsNoDatabaseIsKeptAsideAndANewOneBegins)
+{
+    SqliteData data;
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(data.get_db_path(), std::ios::binary) << garbage;
+    data.check_db();
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_TRUE(logged("is damaged; kept as " + data.get_db_path() + ".damaged"));
+    std::ifstream kept(data.get_db_path() + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), garbage);
+    // A sound save is left as it is.
+    clearLog();
+    data.update_x("gold", "5", 0, 2, 1, "user");
+    data.check_db();
+    EXPECT_EQ(data.select_x("gold", 1, "user"), "5");
+    EXPECT_FALSE(logged("is damaged"));
 }
 
 TEST_F(SqliteDataTest, UpdatesChangeOneColumnOfOneRow)

@@ -88,6 +88,27 @@ TEST_F(Transport, HeartbeatIsAnsweredAndNeverQueuedButATextBeginningWithAQuestio
     EXPECT_FALSE(peer.receive(100)); // no answer to it
 }
 
+TEST_F(Transport, AConfirmedFramingCutsMessagesWholeHoweverTheyArrive)
+{
+    connect();
+    ASSERT_TRUE(peer.send("98!\n"));
+    EXPECT_EQ(peer.receiveBytes(4, 5000), "98!\n"); // the acknowledgement
+    // Merged, then byte by byte, then a heartbeat inside a merged send.
+    ASSERT_TRUE(peer.send("9,1,2|5\n10,2,1|1|2\n"));
+    for (char c : std::string("11,3,0|notice\n")) {
+        ASSERT_TRUE(peer.send(std::string(1, c)));
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(peer.send("12,4,0|a\n?\n12,5,0|b"));
+    EXPECT_EQ(peer.receiveBytes(4, 5000), "97!\n");
+    ASSERT_TRUE(peer.send("\n"));
+    ASSERT_TRUE(waitFor([&] { return texts.size() == 5; }));
+    EXPECT_EQ(texts, (std::vector<std::string>{"9,1,2|5", "10,2,1|1|2", "11,3,0|notice", "12,4,0|a", "12,5,0|b"}));
+    // Requests now end with the terminator.
+    ASSERT_GT(manager->sendmsg("111700000000,6,-1,-1,1.0.0,"), 0);
+    EXPECT_EQ(peer.receiveBytes(29, 5000), "111700000000,6,-1,-1,1.0.0,\n");
+}
+
 TEST_F(Transport, TwoMessagesInOneReceiveAreOneTextAndOneMessageInTwoReceivesIsTwo)
 {
     connect();

@@ -7,6 +7,7 @@
 #include "tests/game/net/NetTestPeers.h"
 #include "tests/support/HeadlessTest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -84,6 +85,43 @@ protected:
     std::vector<std::string> replies;
     std::vector<std::string> topUps;
 };
+
+TEST_F(ClientAndServer, SplitAndMergedDeliveryLosesNoReplyAndNoPush)
+{
+    const struct {
+        const char* name;
+        bool split;
+        bool merge;
+    } cases[] = {{"split", true, false}, {"merge", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        replies.clear();
+        socketMsgManger::liaoTian_vector.clear();
+        manager.reset();
+        server.reset();
+        startAll([&c](auto& o) {
+            o.split = c.split;
+            o.merge = c.merge;
+            o.gap_ms = 0;
+            o.chat_burst = 100;
+        });
+        send(14, 0, -1, std::string("emma") + (c.split ? "s" : "") + (c.merge ? "m" : ""), "pw,pw");
+        std::vector<int> numbers;
+        for (int i = 0; i < 10; ++i) {
+            numbers.push_back(send(11, -1, -1, "1.0.0", ""));
+            send(7, -1, -1, "line " + std::to_string(i), "");
+        }
+        // Every version reply, the registration and every chat acknowledgement; every chat push.
+        ASSERT_TRUE(waitFor([&] { return replies.size() >= 21 && socketMsgManger::liaoTian_vector.size() == 10; }))
+            << replies.size() << " replies, " << socketMsgManger::liaoTian_vector.size() << " pushes";
+        for (int number : numbers) {
+            EXPECT_NE(std::find(replies.begin(), replies.end(), "11," + std::to_string(number) + ",0,server"),
+                      replies.end())
+                << number;
+        }
+        EXPECT_EQ(socketMsgManger::liaoTian_vector.back().get_conten_s(), "line 9");
+    }
+}
 
 TEST_F(ClientAndServer, ReplyReachesTheWaitingOverlayWithTheRequestNumber)
 {

@@ -279,6 +279,22 @@ TEST_F(ReferenceServer, MergedRepliesArriveInOneSend)
     EXPECT_EQ(both.substr(0, 33), "70,2,17,2,0|1|-1|hi|0|0|0|0|dora|");
 }
 
+TEST_F(ReferenceServer, AFramingClientIsConfirmedAndItsRequestsMayArriveByteByByte)
+{
+    auto server = startServer([](auto& o) { o.gap_ms = 0; });
+    RawClient client(server->port());
+    ASSERT_TRUE(client.send("98!\n"));
+    EXPECT_EQ(client.receiveAtLeast(4, 5000), "98!\n");
+    ASSERT_TRUE(client.send("98!\n"));
+    const std::string wire = request(11, 1, -1, -1, "1.0.0", "") + "\n" + request(11, 2, -1, -1, "1.0.0", "") + "\n";
+    for (char c : wire) {
+        ASSERT_TRUE(client.send(std::string(1, c)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(client.receiveAtLeast(14, 5000), "11,1,0\n11,2,0\n");
+    EXPECT_FALSE(server->logged("malformed"));
+}
+
 TEST_F(ReferenceServer, EveryNthReplyIsDropped)
 {
     auto server = startServer([](auto& o) { o.drop_every = 2; });

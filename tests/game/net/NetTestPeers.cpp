@@ -122,6 +122,28 @@ bool ScriptedPeer::accept(int timeoutMs)
         return false;
     }
     clients_.push_back(fd);
+    // The game offers framing first; this peer is the one-message-per-receive
+    // server of the design and leaves the offer unanswered.
+    const std::string offer = "98!\n";
+    std::string seen;
+    for (int wait = 0; wait < 200 && seen.size() < offer.size(); ++wait) {
+        char peek[8] = {};
+        if (!readable(fd, 10)) {
+            continue;
+        }
+        const ssize_t n = ::recv(fd, peek, offer.size(), MSG_PEEK);
+        if (n <= 0) {
+            break;
+        }
+        seen.assign(peek, static_cast<size_t>(n));
+        if (offer.compare(0, seen.size(), seen) != 0) {
+            return true; // something else comes first: leave it for the test
+        }
+    }
+    if (seen == offer) {
+        char skip[8];
+        ::recv(fd, skip, offer.size(), 0);
+    }
     return true;
 }
 

@@ -46,7 +46,7 @@ TEST_F(Settings, InvalidValuesAreLoggedAndKeepTheDefault)
         {R"({"connect_timeout_ms": 600000})", "connect_timeout_ms must be"},
         {R"({"web_page_url": ""})", "web_page_url must be"},
         {R"([1, 2])", "not a JSON object"},
-        {R"({"server_port": )", "not a JSON object"},
+        {R"({"server_port": )", "does not parse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -98,6 +98,18 @@ TEST_F(Dispatch, ChatRecordWhileTheChatIsClosedBecomesOneStoredRecord)
     EXPECT_EQ(record.get_in_server_time(), 1700000123);
 }
 
+TEST_F(Dispatch, AFloodOfChatRecordsKeepsOnlyTheNewest)
+{
+    const size_t cap = socketMsgManger::kMaxStoredChatRecords;
+    for (size_t n = 0; n < cap + 50; ++n) {
+        manager->pushMsg("7,0,0|12|-1|line " + std::to_string(n) + "|3|1|0|0|Rin|1700000123");
+    }
+    stepSeconds(0.1);
+    ASSERT_EQ(socketMsgManger::liaoTian_vector.size(), cap);
+    EXPECT_EQ(socketMsgManger::liaoTian_vector.front().get_conten_s(), "line 50");
+    EXPECT_EQ(socketMsgManger::liaoTian_vector.back().get_conten_s(), "line " + std::to_string(cap + 49));
+}
+
 TEST_F(Dispatch, MalformedChatRecordsAreDroppedAndLogged)
 {
     struct Case {

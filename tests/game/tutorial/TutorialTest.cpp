@@ -93,10 +93,11 @@ TEST_F(Tutorial, CheckAnswersTheFirstUncompletedEntryOfTheScreen)
          4, -1, -1, "teacher/teach3.json", 2},
         {R"({"ui_id":"0","type":"0","is_have":"1","is_use":"0","teach_id":"1","zhangjie":"0","guanka":"0"})", 1, -1, -1,
          "-1", 0},
-        // lists of different lengths and broken documents: no lesson anywhere
+        // lists of different lengths: no lesson anywhere
         {R"({"ui_id":"0,1","type":"0","is_have":"1","is_use":"0","teach_id":"1","zhangjie":"0","guanka":"0"})", 0, -1,
          -1, "-1", 0},
-        {R"({"ui_id":"0", "type":)", 0, -1, -1, "-1", 0},
+        // a changed copy that no longer parses gives way to the shipped registry
+        {R"({"ui_id":"0", "type":)", 0, -1, -1, "teacher/teach1.json", 0},
     };
     for (const Case& c : cases) {
         Teach& teach = registry(c.registry);

@@ -98,6 +98,73 @@ SUMMER = Season(
     flowers=("#ffd04a", "#ffffff", "#ff9a5a", "#f2e9a0"),
 )
 
+AUTUMN = Season(
+    grass="#c4a94e",
+    grass_dark="#9a7f34",
+    grass_light="#dcc470",
+    dirt="#b98a58",
+    dirt_edge="#7f5a34",
+    dirt_light="#d4a878",
+    forest="#c8641e",
+    forest_light="#e89a36",
+    flowers=("#e8502a", "#f2b632", "#a8341c", "#f6d36a"),
+)
+WINTER = Season(
+    grass="#e6eef4",
+    grass_dark="#a9bccb",
+    grass_light="#ffffff",
+    dirt="#b7b0a6",
+    dirt_edge="#7e776e",
+    dirt_light="#d8d3cb",
+    forest="#2f5e4c",
+    forest_light="#e8f2f6",
+    flowers=("#ffffff", "#cfe4f2", "#ffffff", "#b8d4e8"),
+)
+DESERT = Season(
+    grass="#e6c886",
+    grass_dark="#bf9a58",
+    grass_light="#f4dca4",
+    dirt="#c98c52",
+    dirt_edge="#8f5a2c",
+    dirt_light="#e0a970",
+    forest="#7f9a3e",
+    forest_light="#a4b852",
+    flowers=("#f08a3a", "#ffffff", "#e04a4a", "#f6d36a"),
+)
+MARSH = Season(
+    grass="#6f8a4a",
+    grass_dark="#4c6432",
+    grass_light="#8ca45e",
+    dirt="#7c6a4a",
+    dirt_edge="#4e4028",
+    dirt_light="#968462",
+    forest="#34502e",
+    forest_light="#4a6a3a",
+    flowers=("#d8e070", "#ffffff", "#9ab4d0", "#c0a0d0"),
+)
+ASH = Season(
+    grass="#8e8a80",
+    grass_dark="#64605a",
+    grass_light="#a8a49a",
+    dirt="#5e5550",
+    dirt_edge="#3a3230",
+    dirt_light="#7a706a",
+    forest="#4a4440",
+    forest_light="#625a54",
+    flowers=("#ff6a2a", "#ffb03a", "#e0401a", "#ffd06a"),
+)
+NIGHT = Season(
+    grass="#3e6a58",
+    grass_dark="#2a4c40",
+    grass_light="#4f806c",
+    dirt="#6a6a7e",
+    dirt_edge="#40404e",
+    dirt_light="#84849a",
+    forest="#1e3c40",
+    forest_light="#2c5256",
+    flowers=("#ffe89a", "#c8d8ff", "#ffffff", "#a8b8f0"),
+)
+
 
 # --- periodic drawing ----------------------------------------------------------------------------
 
@@ -329,15 +396,80 @@ def decor_tile(kind, season, x0, y0):
             out += rect(cx + dx - 3, gy - 20, 6, 20, "#a8744a", sw=1.8)
         out += rect(cx - 24, gy - 16, 48, 4, "#c08a5a", sw=1.6) + rect(cx - 24, gy - 8, 48, 4, "#c08a5a", sw=1.6)
         return shadow + out
+    if kind == "leaves":  # a heap of fallen leaves
+        out = shadow
+        for dx, dy, i in ((-10, -3, 0), (0, -6, 1), (10, -2, 2), (-4, -1, 3), (6, -8, 0), (-12, -8, 1)):
+            out += ellipse(cx + dx, gy + dy, 6, 3.2, season.flowers[i], stroke=INK, sw=1, transform=f"rotate({dx * 4} "
+                           f"{num(cx + dx)} {num(gy + dy)})")
+        return out
+    if kind == "haystack":
+        return shadow + path(f"M{num(cx - 16)} {num(gy)} Q{num(cx - 16)} {num(gy - 26)} {num(cx)} {num(gy - 28)} "
+                             f"Q{num(cx + 16)} {num(gy - 26)} {num(cx + 16)} {num(gy)} Z", "#e2c060", sw=2.2) + "".join(
+            line(cx + dx, gy - 2, cx + dx * 0.6, gy - 22, stroke="#b08a34", sw=1.4) for dx in (-10, -4, 2, 8))
+    if kind == "snowrock":
+        return shadow + path(
+            f"M{num(cx - 15)} {num(gy)} Q{num(cx - 16)} {num(gy - 14)} {num(cx - 4)} {num(gy - 18)} "
+            f"Q{num(cx + 12)} {num(gy - 20)} {num(cx + 15)} {num(gy)} Z", "#8e98a4", sw=2.2) + path(
+            f"M{num(cx - 13)} {num(gy - 9)} Q{num(cx - 12)} {num(gy - 17)} {num(cx - 4)} {num(gy - 18)} "
+            f"Q{num(cx + 10)} {num(gy - 20)} {num(cx + 13)} {num(gy - 8)} Q{num(cx)} {num(gy - 12)} {num(cx - 13)} "
+            f"{num(gy - 9)} Z", "#ffffff", sw=1.4)
+    if kind == "snowpine":
+        from gen.ui_city import pine
+        return shadow + rect(cx - 2.5, gy - 8, 5, 8, "#6e4422", sw=1.4) + pine(cx, gy - 6, 34, season.forest, sw=1.8) + \
+            poly([(cx - 7, gy - 28), (cx + 7, gy - 28), (cx, gy - 40)], "#ffffff", sw=0) + \
+            poly([(cx - 10, gy - 16), (cx + 10, gy - 16), (cx, gy - 24)], "#ffffff", sw=0, opacity=0.9)
+    if kind == "cactus":
+        return shadow + rect(cx - 4, gy - 30, 8, 30, "#5e8a3a", sw=2, r=4) + path(
+            f"M{num(cx - 4)} {num(gy - 14)} L{num(cx - 11)} {num(gy - 14)} L{num(cx - 11)} {num(gy - 24)}", "none",
+            stroke="#5e8a3a", sw=5) + path(f"M{num(cx + 4)} {num(gy - 18)} L{num(cx + 10)} {num(gy - 18)} "
+                                           f"L{num(cx + 10)} {num(gy - 27)}", "none", stroke="#5e8a3a", sw=5)
+    if kind == "skull":  # the bleached skull of a beast
+        return shadow + ellipse(cx, gy - 6, 11, 7, "#f4ecd8", sw=2) + circle(cx - 4, gy - 7, 2.2, INK, sw=0) + circle(
+            cx + 4, gy - 7, 2.2, INK, sw=0) + path(f"M{num(cx - 10)} {num(gy - 9)} Q{num(cx - 20)} {num(gy - 14)} "
+                                                    f"{num(cx - 18)} {num(gy - 22)}", "none", stroke="#f4ecd8", sw=3) + \
+            path(f"M{num(cx + 10)} {num(gy - 9)} Q{num(cx + 20)} {num(gy - 14)} {num(cx + 18)} {num(gy - 22)}", "none",
+                 stroke="#f4ecd8", sw=3)
+    if kind == "reeds":
+        out = ""
+        for dx, h in ((-10, 26), (-4, 32), (2, 24), (8, 30), (13, 22)):
+            out += line(cx + dx, gy, cx + dx + 2, gy - h, stroke=season.grass_dark, sw=2)
+            out += ellipse(cx + dx + 2, gy - h, 2.2, 5, "#7a5230", sw=0)
+        return out
+    if kind == "puddle":
+        return ellipse(cx, gy - 4, 20, 6, "#5a7890", stroke=season.dirt_edge, sw=1.5, opacity=0.9) + ellipse(
+            cx - 6, gy - 5, 7, 1.6, "#d8e8f0", sw=0, opacity=0.7)
+    if kind == "deadtree":
+        return shadow + path(f"M{num(cx - 3)} {num(gy)} L{num(cx - 2)} {num(gy - 30)} L{num(cx - 12)} {num(gy - 40)} "
+                             f"M{num(cx - 2)} {num(gy - 22)} L{num(cx + 10)} {num(gy - 34)} M{num(cx + 4)} "
+                             f"{num(gy - 28)} L{num(cx + 6)} {num(gy - 42)}", "none", stroke="#2e2622", sw=3.5)
+    if kind == "embers":  # a smouldering patch
+        out = ellipse(cx, gy - 3, 16, 5, "#2e2622", sw=0, opacity=0.8)
+        for dx, dy, r in ((-8, -4, 2.2), (-1, -2, 3), (7, -5, 2), (3, -9, 1.6), (-5, -12, 1.2)):
+            out += circle(cx + dx, gy + dy, r, "#ff8a2a", sw=0) + circle(cx + dx, gy + dy, r * 0.5, "#ffe066", sw=0)
+        return out
+    if kind == "campfire":
+        from gen.ui_city import fire
+        out = shadow
+        for a in (-30, 30, 0):
+            t = math.radians(a)
+            out += line(cx - 12 * math.cos(t), gy - 2 + 3 * math.sin(t), cx + 12 * math.cos(t), gy - 2 - 3 * math.sin(t),
+                        stroke="#6e4422", sw=4)
+        return circle(cx, gy - 12, 22, "#ffb040", sw=0, opacity=0.25) + out + fire(cx, gy - 2, 0.4)
+    if kind == "lantern":  # a post with a lantern
+        return shadow + rect(cx - 2, gy - 34, 4, 34, "#4a3a2c", sw=1.4) + circle(cx + 7, gy - 28, 12, "#ffe89a", sw=0,
+                                                                             opacity=0.3) + rect(
+            cx + 3, gy - 33, 8, 10, "#ffe89a", sw=1.6, r=2) + line(cx, gy - 34, cx + 7, gy - 34, stroke=INK, sw=2)
     raise ValueError(kind)
 
 
 DECOR = ("bush", "rock", "rocks", "flowers", "tufts", "stump", "mushrooms", "arrows", "helmet", "wheel", "banner",
-         "fence")
+         "fence", "leaves", "haystack", "snowrock", "snowpine", "cactus", "skull", "reeds", "puddle", "deadtree",
+         "embers", "campfire", "lantern")
+DECOR_ROWS = (len(DECOR) + 7) // 8
 
 
 def decor_tileset(season):
-    pic = Pic(8 * TILE, 2 * TILE)
+    pic = Pic(8 * TILE, DECOR_ROWS * TILE)
     for i, kind in enumerate(DECOR):
         pic.add(decor_tile(kind, season, (i % 8) * TILE, (i // 8) * TILE))
     return pic
@@ -370,24 +502,87 @@ def far_castle(x, y, s, team):
     return group("".join(body), transform=f"translate({num(x)},{num(y)}) scale({num(s)})")
 
 
-def far_panorama(width, height, evening, seed):
+class Sky:
+    """The far background's colours and weather."""
+
+    def __init__(self, sky, far, near, snow, hill1, hill2, cloud_light, cloud_shade, clouds=1.0, weather=None,
+                 moon=False):
+        self.sky = sky
+        self.far, self.near, self.snow = far, near, snow
+        self.hill1, self.hill2 = hill1, hill2
+        self.cloud_light, self.cloud_shade = cloud_light, cloud_shade
+        self.clouds = clouds  # clouds per 300 px
+        self.weather = weather  # None, "snow", "rain", "leaves", "haze", "embers", "stars"
+        self.moon = moon
+
+
+SKIES = {
+    "day": Sky([(0, "#7fc0ef"), (0.5, "#cfeaf5"), (1, "#e8f5f2")], "#a9c7dc", "#93b3cf", "#eef6fb", "#8cc455",
+               "#79b24c", "#ffffff", "#e2f0f8"),
+    "evening": Sky([(0, "#8fb6e8"), (0.45, "#f5d6a8"), (0.7, "#f7c38c"), (1, "#e9b07a")], "#a8a6c8", "#8e95b8",
+                   "#f4efe8", "#86b25a", "#74a24c", "#fff3e2", "#f3d6be"),
+    "autumn": Sky([(0, "#9aa8c0"), (0.5, "#d8c8b0"), (1, "#e8d2a8")], "#a89c9c", "#8e8290", "#f0ece6", "#c49a44",
+                  "#a8802e", "#f2ece4", "#cfc4bc", clouds=1.6, weather="leaves"),
+    "winter": Sky([(0, "#aebfd2"), (0.5, "#dbe4ec"), (1, "#eef2f6")], "#c2cedb", "#a4b4c6", "#ffffff", "#e6eef4",
+                  "#d4e0ea", "#f6f8fa", "#d0dae4", clouds=2.0, weather="snow"),
+    "desert": Sky([(0, "#e0a060"), (0.4, "#f4c880"), (1, "#fbe6b0")], "#d49a6a", "#c0825a", None, "#e2bc78",
+                  "#d4aa64", "#fff0d8", "#f4d4a8", clouds=0.4, weather="haze"),
+    "marsh": Sky([(0, "#5c6a74"), (0.5, "#8a9698"), (1, "#a8b0aa")], "#76848a", "#637278", None, "#6f8a4a",
+                 "#5e7a40", "#b4bcc0", "#8e989c", clouds=2.4, weather="rain"),
+    "ash": Sky([(0, "#3a2a2e"), (0.5, "#8a4a3a"), (1, "#c4764a")], "#5a4a4a", "#4a3c3c", None, "#7e7870", "#6c665e",
+               "#8a7a78", "#6a5a58", clouds=1.2, weather="embers"),
+    "night": Sky([(0, "#0e1638"), (0.6, "#2a3a6a"), (1, "#4a5a86")], "#36406a", "#2a3458", "#c8d0e8", "#2e5446",
+                 "#244438", "#4a5478", "#363e60", clouds=0.6, weather="stars", moon=True),
+}
+
+
+def weather_marks(sky, width, height, rng):
+    """Snow, rain, leaves, haze, embers or stars over the panorama."""
+    out = []
+    w = sky.weather
+    if w == "snow":
+        for _ in range(int(width * height / 900)):
+            x, y = rng.uniform(0, width), rng.uniform(0, height)
+            out.append(circle(x, y, rng.uniform(1.2, 2.8), "#ffffff", sw=0, opacity=rng.uniform(0.6, 0.95)))
+    elif w == "rain":
+        for _ in range(int(width * height / 700)):
+            x, y = rng.uniform(0, width), rng.uniform(0, height)
+            out.append(line(x, y, x - 5, y + 16, stroke="#d8e4ec", sw=1.3, opacity=0.55))
+    elif w == "leaves":
+        colors = ("#e8502a", "#f2b632", "#a8341c")
+        for _ in range(int(width / 40)):
+            x, y = rng.uniform(0, width), rng.uniform(20, height * 0.8)
+            out.append(ellipse(x, y, 4, 2, rng.choice(colors), stroke="none", sw=0,
+                               transform=f"rotate({rng.randint(0, 180)} {num(x)} {num(y)})"))
+    elif w == "haze":
+        for k in range(4):
+            y = HORIZON - 30 + k * 14
+            out.append(rect(0, y, width, 8, "#fff4dc", sw=0, opacity=0.18))
+    elif w == "embers":
+        for _ in range(int(width / 14)):
+            x, y = rng.uniform(0, width), rng.uniform(0, height)
+            out.append(circle(x, y, rng.uniform(1, 2.4), rng.choice(("#ff8a2a", "#ffc24a")), sw=0,
+                              opacity=rng.uniform(0.5, 0.9)))
+    elif w == "stars":
+        for _ in range(int(width / 9)):
+            x, y = rng.uniform(0, width), rng.uniform(0, HORIZON - 40)
+            out.append(circle(x, y, rng.uniform(0.8, 1.8), "#ffffff", sw=0, opacity=rng.uniform(0.4, 1.0)))
+    return out
+
+
+def far_panorama(width, height, sky, seed):
     """The sky strip behind a lane map: sky, clouds, mountains, hills and the two cities far away."""
     rng = random.Random(seed)
     pic = Pic(width, height)
-    if evening:
-        sky = [(0, "#8fb6e8"), (0.45, "#f5d6a8"), (0.7, "#f7c38c"), (1, "#e9b07a")]
-        far, near, snow = "#a8a6c8", "#8e95b8", "#f4efe8"
-        hill1, hill2 = "#86b25a", "#74a24c"
-        cloud_light, cloud_shade = "#fff3e2", "#f3d6be"
-    else:
-        sky = [(0, "#7fc0ef"), (0.5, "#cfeaf5"), (1, "#e8f5f2")]
-        far, near, snow = "#a9c7dc", "#93b3cf", "#eef6fb"
-        hill1, hill2 = "#8cc455", "#79b24c"
-        cloud_light, cloud_shade = "#ffffff", "#e2f0f8"
-    pic.add(rect(0, 0, width, height, pic.lin(sky, y2=HORIZON / height), sw=0))
-    for i in range(int(width / 300)):
-        pic.add(cloud(140 + i * 300 + rng.uniform(-80, 80), rng.uniform(18, 40), rng.uniform(0.28, 0.42), cloud_light,
-                      cloud_shade))
+    far, near, snow = sky.far, sky.near, sky.snow
+    hill1, hill2 = sky.hill1, sky.hill2
+    pic.add(rect(0, 0, width, height, pic.lin(sky.sky, y2=HORIZON / height), sw=0))
+    if sky.moon:
+        pic.add(circle(width * 0.62, 46, 40, "#fff6d8", sw=0, opacity=0.15), circle(width * 0.62, 46, 26, "#fff6d8", sw=0))
+        pic.add(circle(width * 0.62 - 8, 40, 5, "#e8dcb8", sw=0), circle(width * 0.62 + 7, 54, 3.5, "#e8dcb8", sw=0))
+    for i in range(int(width / 300 * sky.clouds)):
+        pic.add(cloud(140 + i * 300 / sky.clouds + rng.uniform(-80, 80), rng.uniform(18, 40), rng.uniform(0.28, 0.42),
+                      sky.cloud_light, sky.cloud_shade))
     # two mountain ranges, the far one paler and snow-capped
     for color, peak_lo, peak_hi, valley, step, s in ((far, 34, 70, 100, 130, 91), (near, 62, 92, 118, 95, 92)):
         r = random.Random(s)
@@ -409,6 +604,7 @@ def far_panorama(width, height, evening, seed):
         if color == hill1:
             pic.add(far_castle(260, y_mid + 2, 0.42, "blue"), far_castle(width - 330, y_mid + 2, 0.55, "red"))
     pic.add(rect(0, HORIZON + 20, width, height - HORIZON - 20, hill2, sw=0))
+    pic.add(*weather_marks(sky, width, height, rng))
     return pic
 
 
@@ -521,10 +717,17 @@ def lane_map_gids(width_tiles, seed, decor_first, decor_kinds, density):
 
 
 MAPS = {
-    # name -> (width in px, season, evening sky, decorations, density, seed)
-    "99": (3200, SPRING, False, ("bush", "rock", "flowers", "flowers", "tufts", "mushrooms", "stump"), 0.16, 99),
-    "1": (3600, SUMMER, True, ("bush", "rock", "rocks", "tufts", "arrows", "helmet", "wheel", "banner", "fence",
-                               "flowers"), 0.14, 1),
+    # name -> (width in px, season, sky, decorations, density, seed); chapter c plays on map c
+    "99": (3200, SPRING, "day", ("bush", "rock", "flowers", "flowers", "tufts", "mushrooms", "stump"), 0.16, 99),
+    "1": (3600, SUMMER, "evening", ("bush", "rock", "rocks", "tufts", "arrows", "helmet", "wheel", "banner", "fence",
+                                    "flowers"), 0.14, 1),
+    "2": (3600, AUTUMN, "autumn", ("leaves", "leaves", "haystack", "stump", "mushrooms", "rock", "arrows", "banner",
+                                   "fence"), 0.15, 2),
+    "3": (3600, WINTER, "winter", ("snowrock", "snowpine", "snowpine", "rocks", "helmet", "arrows", "stump"), 0.13, 3),
+    "4": (3700, DESERT, "desert", ("cactus", "cactus", "skull", "rocks", "rock", "wheel", "arrows"), 0.11, 4),
+    "5": (3700, MARSH, "marsh", ("reeds", "reeds", "puddle", "puddle", "stump", "mushrooms", "bush"), 0.17, 5),
+    "6": (3800, ASH, "ash", ("deadtree", "embers", "embers", "rocks", "helmet", "banner", "wheel"), 0.13, 6),
+    "7": (3800, NIGHT, "night", ("campfire", "lantern", "bush", "rock", "banner", "helmet", "fence"), 0.09, 7),
 }
 
 
@@ -533,7 +736,7 @@ def far_width(map_width):
 
 
 def build(ctx):
-    for name, (width, season, evening, kinds, density, seed) in MAPS.items():
+    for name, (width, season, sky, kinds, density, seed) in MAPS.items():
         ground_png = f"map/T{name}_ground.png"
         decor_png = f"map/T{name}_decor.png"
         render(ctx, ground_png, ground_tileset(season))
@@ -548,14 +751,14 @@ def build(ctx):
                 ROWS,
                 TILE,
                 [(1, "ground", f"T{name}_ground.png", STRIP, 10 * TILE),
-                 (ground_count + 1, "decor", f"T{name}_decor.png", 8 * TILE, 2 * TILE)],
+                 (ground_count + 1, "decor", f"T{name}_decor.png", 8 * TILE, DECOR_ROWS * TILE)],
                 [("ground", ground, "zlib"), ("decor", decor, "csv")],
                 properties=[("lanes", ",".join(str(y) for y in LANE_Y))],
             ),
         )
         fw, fh = far_width(width), 300
         far_png = f"map/T{name}_far.png"
-        render(ctx, far_png, far_panorama(fw, fh, evening, seed))
+        render(ctx, far_png, far_panorama(fw, fh, SKIES[sky], seed))
         cols, rows = fw // FAR_TILE, fh // FAR_TILE
         ctx.write_text(
             f"map/T{name}_1.tmx",
