@@ -63,6 +63,8 @@ Director::Director()
 
 Director::~Director()
 {
+    // Workers that will post here finish first, so none posts into a freed queue.
+    mainThreadQueue_->waitForBackgroundWork();
     // Whatever still refers to nodes is let go while every service is there to
     // hear from the nodes it frees; then nothing is left to call back.
     mainThreadQueue_->discardPending();

@@ -21,10 +21,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     }
     director.getView()->setDesignResolutionSize(eng::Size(1280, 800), eng::ResolutionPolicy::ShowAll);
 
-    // Shipped files come first; written copies are found last.
+    // Written copies come first, so files an update brought win over the shipped ones.
     auto& files = director.getFileUtils();
     auto paths = files.searchPaths();
-    paths.push_back(files.writablePath());
+    paths.insert(paths.begin(), files.writablePath());
     files.setSearchPaths(paths);
 
     if (show_gallery) {

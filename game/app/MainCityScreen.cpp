@@ -3,6 +3,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefString.h"
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
@@ -20,11 +21,15 @@
 #include "game/city/LayerBuyHuoli.h"
 #include "game/city/LayerBuyRmb.h"
 #include "game/city/LayerJunDui.h"
+#include "game/city/LayerLiaoTian.h"
+#include "game/city/LayerRank.h"
 #include "game/city/LayerYinXionTa.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/net/LayerRegistered.h"
+#include "game/net/ServerConnector.h"
 #include "game/prepare/XuanGuanLayer.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
@@ -135,6 +140,7 @@ void MainCityScreen::create_ui()
                 });
             }
         }
+        wire_online_buttons();
     }
 
     // Back asks to quit when nothing is open above; the open dialog's own Back closes it again.
@@ -321,4 +327,35 @@ void MainCityScreen::create_tou_xiang_ui()
 void MainCityScreen::tishi(int n)
 {
     TextTishi::show(this, n);
+}
+
+// The online screens: chat, rankings and sign-up. Each tries the server when it opens.
+void MainCityScreen::wire_online_buttons()
+{
+    if (const int notice = ServerConnector::take_start_notice()) {
+        tishi(notice);
+    }
+    wire_button("Button_lt", [this] {
+        auto chat = LayerLiaoTian::create();
+        if (!chat) {
+            return;
+        }
+        city_layer->addChild(chat, 4);
+        std::string id = LayerRegistered::stored_player_id();
+        if (id.empty()) {
+            id = player_sqlite ? std::to_string(player_sqlite->get_id()) : std::string("0");
+        }
+        eng::Director::getInstance().getNotificationCenter().postNotification(LayerLiaoTian::kOpenNotification,
+                                                                              eng::RefString::create(id).get());
+    });
+    wire_button("btn_rank", [this] {
+        if (auto rank = LayerRank::create()) {
+            city_layer->addChild(rank, 4);
+        }
+    });
+    wire_button("btn_signup", [this] {
+        if (auto dialog = LayerRegistered::create()) {
+            city_layer->addChild(dialog, 4);
+        }
+    });
 }

@@ -25,6 +25,7 @@ public:
     void tishi(int n);
     // Opens the level selection above the city.
     void create_xuan_guan_ui();
+    void wire_online_buttons();
     // Opens the army above the city.
     void create_jundui_ui();
 

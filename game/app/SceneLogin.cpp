@@ -2,15 +2,21 @@
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefString.h"
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/MusicManger.h"
+#include "game/data/ReadStaticJson.h"
+#include "game/net/LayerRegistered.h"
+#include "game/net/LayerUpdateVer.h"
+#include "game/net/ServerConnector.h"
 
 int SceneLogin::loaded_files = 0;
 
@@ -61,6 +67,84 @@ void SceneLogin::onEnterTransitionDidFinish()
     loading();
     load_armature();
     MusicManger::getinstance()->loadMusic();
+    start_version_check();
+}
+
+void SceneLogin::start_version_check()
+{
+    auto& notifications = eng::Director::getInstance().getNotificationCenter();
+    notifications.addObserver(this, LayerUpdateVer::kNotification, [this](eng::Ref* p) { chuli_update_ver(p); });
+    notifications.addObserver(this, LayerRegistered::kNotification, [this](eng::Ref* p) { chuli_registered(p); });
+    auto check = LayerUpdateVer::create();
+    if (!check) {
+        version_checked = true;
+        return;
+    }
+    addChild(check, 10);
+    check->send_msg_toserver();
+}
+
+void SceneLogin::chuli_update_ver(eng::Ref*)
+{
+    if (version_checked) {
+        return;
+    }
+    version_checked = true;
+    offer_registration();
+    go_on_when_ready();
+}
+
+void SceneLogin::offer_registration()
+{
+    // Once, on a first start with the server there; the dialog's close button skips it.
+    if (!ServerConnector::is_online() || !LayerRegistered::stored_name().empty() ||
+        ReadStaticJson(LayerRegistered::kNameFile).select_x_from_Json("offered", 0) != "0") {
+        return;
+    }
+    ReadStaticJson(LayerRegistered::kNameFile).update_x_to_Json("offered", 0, "1");
+    auto dialog = LayerRegistered::create();
+    if (!dialog) {
+        return;
+    }
+    registering = true;
+    dialog->set_on_closed([this] {
+        registering = false;
+        go_on_when_ready();
+    });
+    addChild(dialog, 10);
+}
+
+void SceneLogin::chuli_registered(eng::Ref* payload)
+{
+    auto* text = dynamic_cast<eng::RefString*>(payload);
+    if (!text) {
+        return;
+    }
+    const std::string name = text->getString().substr(0, text->getString().find(','));
+    eng::log("signed up as %s", name.c_str());
+    std::string welcome = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", 163);
+    if (const size_t at = welcome.find("%s"); at != std::string::npos) {
+        welcome.replace(at, 2, name);
+    } else {
+        welcome += name;
+    }
+    auto label = eng::Text::create(welcome, "ui/fonts/msyh.ttf", 30);
+    label->setTextColor(eng::Color4B{255, 240, 200, 255});
+    label->enableOutline(eng::Color4B{40, 24, 8, 255}, 2);
+    label->setName("Label_nicai");
+    welcome_shown = true;
+    label->setPosition(eng::Vec2(640, 230));
+    addChild(label, 5);
+}
+
+void SceneLogin::go_on_when_ready()
+{
+    if (going || !armatures_loaded || !version_checked || registering) {
+        return;
+    }
+    going = true;
+    // A welcome by name stays long enough to be read.
+    scheduleOnce([this](float dt) { go_main_city_jishisqi(dt); }, welcome_shown ? 1.5f : 0.1f, "go_main_city_jishisqi");
 }
 
 void SceneLogin::loading()
@@ -114,7 +198,8 @@ void SceneLogin::load_bar_jishiqi(float)
         progress_bar->setPercent(static_cast<float>(loaded_files * 100 / total_files));
     }
     if (loaded_files == total_files) {
-        scheduleOnce([this](float dt) { go_main_city_jishisqi(dt); }, 0.1f, "go_main_city_jishisqi");
+        armatures_loaded = true;
+        go_on_when_ready();
         // Every request answers exactly once, so nothing else is waited for.
         loaded_files = 0;
     }

@@ -21,6 +21,14 @@ public:
     [[nodiscard]] int get_total_files() const { return total_files; }
     [[nodiscard]] eng::LoadingBar* get_progress_bar() const { return progress_bar; }
 
+    // The version check runs beside the loading; the city comes when both are
+    // over (and a first sign-up offer is answered).
+    void start_version_check();
+    void chuli_update_ver(eng::Ref* payload);
+    void offer_registration();
+    void chuli_registered(eng::Ref* payload);
+    [[nodiscard]] bool is_version_checked() const { return version_checked; }
+
     // Completed loads of the current run, shared by every loading scene.
     static int loaded_files;
 
@@ -33,4 +41,11 @@ private:
     eng::RefPtr<eng::Widget> layout_root;
     eng::LoadingBar* progress_bar = nullptr;
     int total_files = 50;
+
+    void go_on_when_ready();
+    bool armatures_loaded = false;
+    bool version_checked = false;
+    bool registering = false;
+    bool going = false;
+    bool welcome_shown = false;
 };

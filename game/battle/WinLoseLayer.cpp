@@ -1,5 +1,7 @@
 #include "game/battle/WinLoseLayer.h"
 
+#include "game/net/CampaignProgress.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
@@ -65,6 +67,7 @@ void WinLoseLayer::nime(const std::string& text)
     // One settlement per win, however often the result is posted.
     eng::Director::getInstance().getNotificationCenter().removeObserver(this, "fs");
     over(zhangjie, guanka);
+    CampaignProgress::report_win(zhangjie, guanka);
 }
 
 int WinLoseLayer::over(int chapter, int level)

@@ -32,7 +32,7 @@ protected:
     {
         CSManger::getIstance()->closeSocket();
         CSManger::getIstance()->set_is_connect(false);
-        CSManger::getIstance()->set_settings(ServerSettings());
+        CSManger::getIstance()->set_settings(ServerSettings::current());
         SceneLogin::loaded_files = 0;
         server.reset();
         HeadlessTest::TearDown();
@@ -57,6 +57,8 @@ protected:
     bool startToCity()
     {
         tutorial_testing::complete_lessons();
+        // A player who has answered the start's sign-up offer before.
+        ReadStaticJson("data/nicai.json").update_x_to_Json("offered", 0, "1");
         app = std::make_unique<game::AppDelegate>();
         return launch(*app) && stepUntil([this] { return city() != nullptr; }, 30);
     }

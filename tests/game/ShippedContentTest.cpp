@@ -137,6 +137,13 @@ const Shipped kHandWritten[] = {
     {"ui/gameout.json", Kind::Layout},
     {"ui/loginagain.json", Kind::Layout},
     {"ui/serverStop.json", Kind::Layout},
+    // online screens and the version check
+    {"ui/UpdateVer.json", Kind::Layout},
+    {"ui/registered.json", Kind::Layout},
+    {"ui/Liaot_1.json", Kind::Layout},
+    {"ui/PaiHang_1.json", Kind::Layout},
+    {"version.json", Kind::Data},
+    {"data/nicai.json", Kind::Data},
     // the city's own screens
     {"ui/BuyGold.json", Kind::Layout},
     {"ui/BuyHuoli.json", Kind::Layout},

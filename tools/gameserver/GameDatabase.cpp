@@ -231,6 +231,14 @@ bool GameDatabase::setAccount(int player_id, const std::string& account, const s
     return update.run() && sqlite3_changes(db_) == 1;
 }
 
+bool GameDatabase::raiseProgress(int id, int chapter, int level)
+{
+    Statement update(db_, "UPDATE players SET chapter = ?1, level = ?2 WHERE id = ?3 AND "
+                          "(chapter < ?1 OR (chapter = ?1 AND level < ?2))");
+    update.bind(1, std::int64_t{chapter}).bind(2, std::int64_t{level}).bind(3, std::int64_t{id});
+    return update.run();
+}
+
 bool GameDatabase::nameTaken(const std::string& name, int except_id)
 {
     Statement select(db_, "SELECT 1 FROM players WHERE name = ?1 AND id != ?2");

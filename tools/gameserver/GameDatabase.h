@@ -97,6 +97,8 @@ public:
     Rename rename(int id, const std::string& name, std::int64_t cost);
 
     bool setPicture(int id, int picture);
+    // Moves the player's campaign progress on to (chapter, level) when that is further.
+    bool raiseProgress(int id, int chapter, int level);
     // Records a premium top-up and credits it; the new balance, or nothing on failure.
     std::optional<std::int64_t> topUp(int id, const std::string& offer, std::int64_t amount, std::int64_t time);
 

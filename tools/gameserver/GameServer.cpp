@@ -700,6 +700,7 @@ void GameServer::handle(Client& client, const Request& request)
     case 22: onPicture(client, request); break;
     case 23: onRandomNames(client, request); break;
     case 99: onLeave(client, request); break;
+    case kProgressRequest: onProgress(client, request); break;
     default: error("client " + client.peer + " sent unknown request type " + std::to_string(request.type)); break;
     }
 }
@@ -941,7 +942,8 @@ void GameServer::onRegister(Client& client, const Request& r)
                 if (!row) {
                     return;
                 }
-                queueReply(client, header(14, num, 0) + fields(row->shownName()));
+                // f1, the player's id, lets the game tell its own chat messages from others'.
+                queueReply(client, header(14, num, 0) + fields(row->shownName(), row->id));
                 bindPlayer(client, row->id);
             });
         return;
@@ -995,7 +997,7 @@ void GameServer::finishRegistration(Client& client, int num, const std::string& 
         return;
     }
     info("account " + account + " registered as player " + std::to_string(row->id));
-    queueReply(client, header(14, num, 0) + fields(name));
+    queueReply(client, header(14, num, 0) + fields(name, row->id));
     bindPlayer(client, row->id);
 }
 
@@ -1080,6 +1082,23 @@ void GameServer::onLeave(Client& client, const Request&)
 {
     info("client " + client.peer + " is leaving the game");
     client.closeWhenFlushed = true;
+}
+
+// The game reports each won level (p1 chapter, p2 level); no answer is sent.
+void GameServer::onProgress(Client& client, const Request& r)
+{
+    auto player = playerOf(client);
+    if (!player) {
+        return;
+    }
+    if (r.p1 < 1 || r.p1 > kMaxChapter || r.p2 < 1 || r.p2 > kLevelsPerChapter) {
+        error("client " + client.peer + " reported an impossible level " + std::to_string(r.p1) + "-" +
+              std::to_string(r.p2));
+        return;
+    }
+    if (!db_.raiseProgress(*player, r.p1, r.p2)) {
+        error("cannot store the progress of player " + std::to_string(*player));
+    }
 }
 
 } // namespace lbserver

@@ -36,6 +36,9 @@ public:
     static constexpr int kMaxContractDays = 30;
     static constexpr int kMaxHeroIndex = 99;
     static constexpr int kMaxPicture = 9999;
+    static constexpr int kProgressRequest = 24;
+    static constexpr int kMaxChapter = 99;
+    static constexpr int kLevelsPerChapter = 14;
     static constexpr int kChatTooFast = 5; // chat status: the player's allowance is used up
 
     GameServer(ServerOptions options, ServerRules rules, LogSink log = {});
@@ -126,6 +129,7 @@ private:
     void onPicture(Client& client, const Request& request);
     void onRandomNames(Client& client, const Request& request);
     void onLeave(Client& client, const Request& request);
+    void onProgress(Client& client, const Request& request);
 
     std::string chatPush(int num, const ChatRow& row);
     std::string malform(const std::string& text, bool chatPush) const;

@@ -83,6 +83,11 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         } else if (arg == "--version") {
             ok = value();
             options.version = text;
+        } else if (arg == "--update-dir") {
+            ok = value();
+            options.update_dir = text;
+        } else if (arg == "--http-port") {
+            ok = integer(0, 65535, options.http_port);
         } else if (arg == "--notice") {
             ok = value();
             options.notice = text;
@@ -163,6 +168,9 @@ Usage: lanebattle-server [options]
   --heartbeat-misses N    drop a client that stays silent for N periods (default 3)
   --version TEXT          the current game version, compared with type-11 requests (default 1.0.0)
   --notice TEXT           notice sent with type-11 answers
+  --update-dir PATH       serve this folder (project.manifest and the files it names)
+                          over HTTP under /update/
+  --http-port N           port of the update server (default 7780; 0 takes a free one)
   --gap-ms N              least time between two messages to one client, so that the game
                           receives them apart (default 10)
   --pbkdf2-iterations N   password hashing work (default 100000)

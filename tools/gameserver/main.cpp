@@ -1,4 +1,5 @@
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/UpdateHttpServer.h"
 
 #include <csignal>
 #include <cstdio>
@@ -39,6 +40,15 @@ int main(int argc, char** argv)
     if (!server.open(error)) {
         std::fprintf(stderr, "lanebattle-server: %s\n", error.c_str());
         return 1;
+    }
+    lbserver::UpdateHttpServer updates;
+    if (!options->update_dir.empty()) {
+        if (!updates.start(options->address, options->http_port, options->update_dir, error)) {
+            std::fprintf(stderr, "lanebattle-server: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("lanebattle-server serving %s at http://%s:%u/update/\n", options->update_dir.c_str(),
+                    options->address.c_str(), updates.port());
     }
     running = &server;
     std::signal(SIGINT, onSignal);

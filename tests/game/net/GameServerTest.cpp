@@ -96,7 +96,7 @@ TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLike
         {"register, passwords differ", request(14, 21, 0, -1, "alice", "pw1,pw2"), "14,21,1"},
         {"register, upper case", request(14, 22, 0, -1, "Alice", "pw,pw"), "14,22,4"},
         {"register, empty account", request(14, 23, 0, -1, "", "pw,pw"), "14,23,6"},
-        {"register", request(14, 24, 0, -1, "alice", "pw,pw"), "14,24,0|Rin"},
+        {"register", request(14, 24, 0, -1, "alice", "pw,pw"), "14,24,0|Rin|1"},
         {"chat, empty", request(7, 25, -1, -1, "", ""), "70,25,0"},
         {"chat, 61 bytes", request(7, 26, -1, -1, tooLong, ""), "70,26,2"},
         {"chat, unknown addressee", request(7, 27, -1, 999, "hi", ""), "70,27,3"},
@@ -181,8 +181,8 @@ TEST_F(ReferenceServer, ChatRecordsArePushedToThoseTheyConcern)
     auto server = startServer();
     RawClient anna(server->port());
     RawClient bert(server->port());
-    ASSERT_EQ(ask(anna, request(14, 1, 0, -1, "anna", "pw,pw")), "14,1,0|anna");
-    ASSERT_EQ(ask(bert, request(14, 1, 0, -1, "bert", "pw,pw")), "14,1,0|bert");
+    ASSERT_EQ(ask(anna, request(14, 1, 0, -1, "anna", "pw,pw")), "14,1,0|anna|1");
+    ASSERT_EQ(ask(bert, request(14, 1, 0, -1, "bert", "pw,pw")), "14,1,0|bert|2");
 
     // Public: the sender gets the answer and the record, everyone else the record.
     ASSERT_TRUE(anna.send(request(7, 2, -1, -1, "hello, all", "")));
@@ -204,17 +204,17 @@ TEST_F(ReferenceServer, PrivateRecordsWaitForAnAddresseeWhoIsAway)
 {
     auto server = startServer();
     RawClient anna(server->port());
-    ASSERT_EQ(ask(anna, request(14, 1, 0, -1, "anna", "pw,pw")), "14,1,0|anna");
+    ASSERT_EQ(ask(anna, request(14, 1, 0, -1, "anna", "pw,pw")), "14,1,0|anna|1");
     {
         RawClient bert(server->port());
-        ASSERT_EQ(ask(bert, request(14, 1, 0, -1, "bert", "pw,pw")), "14,1,0|bert");
+        ASSERT_EQ(ask(bert, request(14, 1, 0, -1, "bert", "pw,pw")), "14,1,0|bert|2");
     }
     ASSERT_TRUE(waitLogged(*server, "the client went away"));
     ASSERT_EQ(ask(anna, request(7, 2, -1, 2, "later", "")), "70,2,1");
 
     RawClient bertAgain(server->port());
     ASSERT_TRUE(bertAgain.send(request(14, 5, 0, -1, "bert", "pw,pw")));
-    const std::string expected = std::string("14,5,0|bert") + "7,0,0|1|2|later|0|0|0|0|anna|";
+    const std::string expected = std::string("14,5,0|bert|2") + "7,0,0|1|2|later|0|0|0|0|anna|";
     EXPECT_EQ(bertAgain.receiveAtLeast(expected.size() + 10, 5000).substr(0, expected.size()), expected);
 }
 
@@ -231,7 +231,7 @@ TEST_F(ReferenceServer, AccountsBalancesAndNamesSurviveARestart)
     {
         auto server = startServer();
         RawClient client(server->port());
-        ASSERT_EQ(ask(client, request(14, 1, 0, -1, "carl", "s3cret,s3cret")), "14,1,0|carl");
+        ASSERT_EQ(ask(client, request(14, 1, 0, -1, "carl", "s3cret,s3cret")), "14,1,0|carl|1");
         ASSERT_EQ(ask(client, request(10, 2, -1, 3, "", "")), "10,2,1|4000|70");
         ASSERT_EQ(ask(client, request(21, 3, -1, -1, "Carl", "")), "21,3,0|60");
         ASSERT_EQ(ask(client, request(7, 4, -1, -1, "kept", "")).substr(0, 6), "70,4,1");
@@ -240,7 +240,7 @@ TEST_F(ReferenceServer, AccountsBalancesAndNamesSurviveARestart)
     RawClient wrong(server->port());
     EXPECT_EQ(ask(wrong, request(14, 1, 0, -1, "carl", "guess,guess")), "14,1,7");
     RawClient client(server->port());
-    EXPECT_EQ(ask(client, request(14, 1, 0, -1, "carl", "s3cret,s3cret")), "14,1,0|Carl");
+    EXPECT_EQ(ask(client, request(14, 1, 0, -1, "carl", "s3cret,s3cret")), "14,1,0|Carl|1");
     EXPECT_EQ(ask(client, request(9, 2, -1, 2, "", "")), "9,2,2|60");
     EXPECT_EQ(ask(client, request(8, 3, -1, 2, "", "")).substr(0, 15), "8,3,1|1|Carl|1|");
     RawClient other(server->port());
@@ -274,7 +274,7 @@ TEST_F(ReferenceServer, MergedRepliesArriveInOneSend)
 {
     auto server = startServer([](auto& o) { o.merge = true; });
     RawClient client(server->port());
-    ASSERT_EQ(ask(client, request(14, 1, 0, -1, "dora", "pw,pw")), "14,1,0|dora");
+    ASSERT_EQ(ask(client, request(14, 1, 0, -1, "dora", "pw,pw")), "14,1,0|dora|1");
     const std::string both = ask(client, request(7, 2, -1, -1, "hi", ""));
     EXPECT_EQ(both.substr(0, 33), "70,2,17,2,0|1|-1|hi|0|0|0|0|dora|");
 }

@@ -84,7 +84,7 @@ TEST_F(ServerLimits, AChatFloodIsHeldToTheAllowance)
     });
     RawClient client(server->port());
     ASSERT_TRUE(client.send(request(14, 1, 0, -1, "flo", "pw,pw")));
-    ASSERT_EQ(client.receive(5000).value_or(""), "14,1,0|flo");
+    ASSERT_EQ(client.receive(5000).value_or(""), "14,1,0|flo|1");
     std::string flood;
     for (int n = 2; n < 12; ++n) {
         flood += request(7, n, -1, -1, "spam", "");
@@ -128,7 +128,10 @@ TEST_F(ServerLimits, RegistrationsHashBesideTheLoopSoOthersAreAnsweredMeanwhile)
     // The four hashes of that work are still running when the other client has its answer.
     EXPECT_FALSE(server->logged("registered as player"));
     for (int n = 0; n < 4; ++n) {
-        EXPECT_EQ(registering[static_cast<size_t>(n)]->receive(30000).value_or(""), "14,1,0|reg" + std::to_string(n));
+        // The answer ends with the player's id, given in the order the hashes finish.
+        const std::string answer = registering[static_cast<size_t>(n)]->receive(30000).value_or("");
+        const std::string named = "14,1,0|reg" + std::to_string(n) + "|";
+        EXPECT_EQ(answer.substr(0, named.size()), named);
     }
     for (const auto& line : server->logLines()) {
         EXPECT_EQ(line.find("pw,pw"), std::string::npos) << line;
