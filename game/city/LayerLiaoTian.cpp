@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
@@ -69,6 +70,8 @@ bool LayerLiaoTian::init()
     }
     addChild(layout);
     the_layer_Listener(this);
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

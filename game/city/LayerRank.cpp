@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -39,6 +40,9 @@ bool LayerRank::init()
         return false;
     }
     get_msg();
+    // Registered before the request's overlay, which holds Back while it waits.
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_button_lister(nullptr, eng::Widget::TouchEventType::Ended); });
     send_msg_toserver(0, "-1");
     return true;
 }

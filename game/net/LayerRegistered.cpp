@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
+#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -51,6 +52,8 @@ bool LayerRegistered::init()
         addChild(mask);
     }
     addChild(layout);
+    eng::Director::getInstance().getBackHandlers().add(
+        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -14,9 +14,11 @@
 #include "game/battle/LayerPause.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/city/LayerJunDui.h"
+#include "game/city/LayerLiaoTian.h"
 #include "game/city/LayerYinXionTa.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
+#include "game/net/LayerRegistered.h"
 #include "game/prepare/FightPeiZhiLayer.h"
 #include "game/prepare/LayerBuyTouFW.h"
 #include "tests/game/TutorialTestSupport.h"
@@ -120,6 +122,19 @@ TEST_F(FeelFlow, BackClosesWhatIsOnTopScreenByScreen)
     pressBack();
     stepFrames(1);
     EXPECT_EQ(first_of<LayerTouXiang>(), nullptr);
+    EXPECT_EQ(first_of<LayerGameOut>(), nullptr);
+
+    // And the chat and the sign-up, which open without a server.
+    ASSERT_TRUE(tapNode("Button_lt"));
+    ASSERT_NE(first_of<LayerLiaoTian>(), nullptr);
+    pressBack();
+    stepFrames(1);
+    EXPECT_EQ(first_of<LayerLiaoTian>(), nullptr);
+    ASSERT_TRUE(tapNode("btn_signup"));
+    ASSERT_NE(first_of<LayerRegistered>(), nullptr);
+    pressBack();
+    stepFrames(1);
+    EXPECT_EQ(first_of<LayerRegistered>(), nullptr);
     EXPECT_EQ(first_of<LayerGameOut>(), nullptr);
 
     // The slot purchase closes before the loadout; the loadout goes back to the city with the map open.
