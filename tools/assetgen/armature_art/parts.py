@@ -71,6 +71,9 @@ def torso(ps, team, style, scale=1):
         body = (path("M -9 -26 Q 0 -31 9 -26 L 14 31 L -14 31 Z", cloth) + path("M -14 31 L 14 31 L 13.6 26 L -13.6 26 Z",
                                                                                    trim) +
                 rect(-10, -6, 20, 5, trim) + path("M -3 -28 L 0 -20 L 3 -28", "none"))
+        if style != "robe":
+            # a robe of its own colour still wears the side's colour down the front
+            body += path("M -6 -27 L -1 -28 L -3 26 L -9 26 Z", trim)
         box = (-16, -33, 16, 34)
     return ps.get(f"{DIR}torso_{style}_{team}{tag(scale)}.png", box, body, scale)
 
@@ -164,8 +167,10 @@ def headgear(ps, kind, team, scale=1):
                 circle(-3, -12, 1.6, "#c77dff", stroke=False) + path("M 13 -10 L 13 4", "none", extra=f' stroke="{main}" stroke-width="3"'))
         box = (-15, -31, 17, 7)
     elif kind == "crown":
-        body = poly([(-10, -21), (-10, -29), (-5, -24), (0, -31), (5, -24), (10, -29), (10, -21)], GOLD) + circle(0, -24, 1.8, main)
-        box = (-13, -34, 13, -18)
+        # hair under the crown, as every other head wears something
+        body = path("M -10 -15 Q -10 -25 1 -24 Q 12 -24 11 -11 L 11 -4 Q 7 -9 6 -14 Q -2 -19 -10 -15 Z", "#5a3a22")
+        body += poly([(-10, -21), (-10, -29), (-5, -24), (0, -31), (5, -24), (10, -29), (10, -21)], GOLD) + circle(0, -24, 1.8, main)
+        box = (-13, -34, 13, -1)
     elif kind == "warhelm":
         body = (path("M -4 -24 Q 2 -48 22 -34 Q 14 -30 14 -20 Q 8 -30 4 -22 Z", main) + path(dome, GOLD) +
                 rect(-11, -15, 22, 3.5, METAL_DARK) + rect(-10.5, -14, 3, 8, GOLD) +

@@ -1850,7 +1850,7 @@ def city(ctx):
 
     # the side walls
     pic.add(side_wall(140, 186, 124, 820, 1, look))
-    pic.add(side_wall(1160, 186, 1176, 398, -1, look), side_wall(1186, 560, 1206, 820, -1, look))
+    pic.add(side_wall(1160, 186, 1176, 398, -1, look), side_wall(1208, 560, 1214, 820, -1, look))
     # the town's banners hang on the back wall
     for x in (250, 330, 960, 1050):
         pic.add(
@@ -1869,7 +1869,7 @@ def city(ctx):
         at(192, round_tower(cx, 194, 26, 128, look, roof_height=40, flag=BLUE if cx == 140 else None))
     at(330, place(castle(look, rng), 640, 332, 0.66))
     at(300, mine(222, 296))
-    at(700, round_tower(1196, 706, 24, 660, look, roof_height=52))  # its roof clear of the "To Battle" label
+    at(700, round_tower(1210, 706, 24, 668, look, roof_height=52))  # wall and roof clear of the "To Battle" label
     at(300, round_tower(1170, 306, 24, 222, look, roof_height=52))
     # houses: (x, ground, width, height, roof, gable, timber)
     houses = [
@@ -1882,8 +1882,8 @@ def city(ctx):
         (1030, 372, 70, 42, "slate", False, False),
         (830, 662, 72, 46, "terra", True, True),
         (920, 700, 66, 42, "blue", False, True),
-        (1010, 640, 70, 44, "slate", True, False),
-        (1090, 690, 66, 44, "terra", False, True),
+        (952, 640, 62, 44, "slate", True, False),  # left of the "To Battle" label
+        (1090, 700, 66, 44, "terra", False, True),
         (960, 790, 76, 46, "blue", True, True),
         (1070, 800, 70, 44, "terra", False, False),
         (160, 720, 66, 42, "terra", True, True),
@@ -1918,7 +1918,7 @@ def city(ctx):
             (560, 360),
             (760, 352),
             (340, 392),
-            (920, 420),
+            (880, 505),
             (1250, 556),
         )
     ):
@@ -1932,13 +1932,12 @@ def city(ctx):
         (470, 420, 18),
         (800, 420, 15),
         (760, 470, 14),
-        (990, 420, 16),
+        (975, 505, 14),
         (1140, 420, 14),
         (200, 470, 17),
         (470, 520, 14),
         (800, 770, 16),
         (470, 790, 18),
-        (1150, 600, 16),
         (150, 650, 15),
         (1000, 560, 12),
         (560, 470, 12),
