@@ -222,21 +222,63 @@ std::string XuanGuanLayer::create_djz_string(int page)
     return prefix + numeral + suffix;
 }
 
+std::string XuanGuanLayer::chapter_title(int page)
+{
+    // txt.json keeps 240 to 259 for the chapter names, one a page
+    constexpr int kFirstTitle = 240;
+    constexpr int kTitles = 20;
+    if (page < 0 || page >= kTitles) {
+        return {};
+    }
+    ReadStaticJson texts("txt.json");
+    return texts.select_x_from_Json("txt", 1, 1, "Txt", kFirstTitle + page);
+}
+
 void XuanGuanLayer::show_page(int page, int pulse_level)
 {
     if (title_image) {
-        const std::string title = create_djz_string(page);
-        eng::RefPtr<eng::Node> label = bitmap_label(title, "ui/fonts/djz.fnt");
-        if (!label) {
-            eng::log("XuanGuanLayer: ui/fonts/djz.fnt cannot be loaded; the chapter title uses the text font");
-            label = eng::Text::create(title, "ui/fonts/msyh.ttf", 36);
-        }
-        label->setName("djz_title");
-        label->setAnchorPoint({0.5f, 0.5f});
+        auto make_label = [](const std::string& text) {
+            eng::RefPtr<eng::Node> label = bitmap_label(text, "ui/fonts/djz.fnt");
+            if (!label) {
+                eng::log("XuanGuanLayer: ui/fonts/djz.fnt cannot be loaded; the chapter title uses the text font");
+                label = eng::Text::create(text, "ui/fonts/msyh.ttf", 36);
+            }
+            label->setAnchorPoint({0.5f, 0.5f});
+            return label;
+        };
+        // Both lines stay on the banner's gold plate (320 x 52 in the middle of the picture); a long name
+        // shrinks to its width rather than running onto the ribbon.
+        auto fit = [](eng::Node* label, float width, float height) {
+            const eng::Size size = label->getContentSize();
+            float scale = 1.0f;
+            if (size.width > width) {
+                scale = width / size.width;
+            }
+            if (size.height * scale > height) {
+                scale = height / size.height;
+            }
+            label->setScale(scale);
+        };
+        constexpr float kPlateWidth = 300;
+        constexpr float kPlateHeight = 50;
         title_image->removeAllChildren();
         const eng::Rect box = title_image->getBoundingBox();
-        label->setPosition({box.size.width / 2, box.size.height / 2});
-        title_image->addChild(label);
+        const eng::Vec2 middle{box.size.width / 2, box.size.height / 2};
+        eng::RefPtr<eng::Node> number = make_label(create_djz_string(page));
+        number->setName("djz_title");
+        const std::string name = chapter_title(page);
+        if (name.empty()) {
+            number->setPosition(middle);
+        } else {
+            eng::RefPtr<eng::Node> title = make_label(name);
+            title->setName("djz_name");
+            fit(number.get(), kPlateWidth, kPlateHeight * 0.4f);
+            fit(title.get(), kPlateWidth, kPlateHeight * 0.55f);
+            number->setPosition({middle.x, middle.y + kPlateHeight * 0.25f});
+            title->setPosition({middle.x, middle.y - kPlateHeight * 0.2f});
+            title_image->addChild(title);
+        }
+        title_image->addChild(number);
     }
     if (!layout_root) {
         return;

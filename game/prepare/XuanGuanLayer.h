@@ -26,6 +26,8 @@ public:
     void change_guanka_tubiao();
     void show_page(int page, int pulse_level);
     std::string create_djz_string(int page);
+    // The chapter's name under its number ("The Autumn March"); empty where txt.json names none.
+    std::string chapter_title(int page);
     void guanka_touxiang_donhua(eng::Widget* button);
     void get_data_from(int entry_mode);
     void chuli_data_from_MainCityScreen(Player* player);

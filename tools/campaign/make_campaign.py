@@ -2,7 +2,7 @@
 """Writes the content of chapters 2 to 7 into assets/: every level's waves
 (guanka/levelSold<c>-<l>.json) and rewards (guanka/bounce<c>-<l>.json), the
 trophy files (item/item_<n>.json), the battle hints of those levels
-(fight_tishi.json), the enemy commander's pool (data/smartConfig.json) and the
+(fight_tishi.json), the chapters' names (txt.json), the enemy commander's pool (data/smartConfig.json) and the
 second way to get every soldier (Sold.json "gotoZhangjie"/"gotoGuanka").
 
 Chapter 1 is hand-written and left as it is; this script reads it only to
@@ -27,12 +27,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = 14
 CHAPTERS = 7
 SIEGE = (13, 14)  # catapult, ballista
+TITLE_TEXT = 240  # txt.json entry of chapter 1's name; the names of all chapters fit in 240 to 259
 COMMANDER_FROM = 7  # the enemy commander places units from this level of a chapter on
 COMMANDER_SHARE = 1150  # provisions of the waves it takes the place of
 LAST_LEVEL_SHARE = 0.85  # a chapter's last level sends everything it has met, so a little less of it
 # Levels that tools/campaign/level_odds.py and full --report runs found harder than the line around them
 # (an army mix the scripted player meets badly): their budget times this.
-LIGHTER = {(3, 7): 0.8, (3, 8): 0.85, (4, 12): 0.92, (5, 13): 0.9, (6, 10): 0.9, (6, 11): 0.92, (7, 12): 0.9}
+LIGHTER = {(2, 8): 0.92, (2, 12): 0.94, (3, 7): 0.8, (3, 8): 0.85, (3, 11): 0.92, (4, 12): 0.88, (5, 13): 0.9, (6, 7): 0.92,
+           (6, 10): 0.86, (6, 11): 0.92, (7, 7): 0.94, (7, 8): 0.94, (7, 11): 0.92, (7, 12): 0.86}
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {
@@ -111,6 +113,18 @@ def save(assets, rel, doc):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
+
+
+def save_chapter_names(assets):
+    """The campaign map's banner shows a chapter's name from txt.json 240 + chapter - 1 (chapter 1's is
+    hand-written); the file keeps one entry a line, so it is written back in that form."""
+    path = os.path.join(assets, "txt.json")
+    doc = load(assets, "txt.json")
+    for chapter, plan in CHAPTERS_PLAN.items():
+        doc["Txt"][TITLE_TEXT + chapter - 1] = {"txt": plan[4]}
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('{\n  "Txt": [\n' + ",\n".join("    " + json.dumps(e, ensure_ascii=False) for e in doc["Txt"]))
+        f.write("\n  ]\n}\n")
 
 
 def featured_types(settings):
@@ -287,6 +301,7 @@ def main():
                 hints.append({"id": hint_id, "guankaid_1": running, "guankaid_2": running, "sort": sort, "txt": txt})
                 hint_id += 1
     save(assets, "fight_tishi.json", {"Txt": hints})
+    save_chapter_names(assets)
 
     config = load(assets, "data/smartConfig.json")
     config["guankaDuiYingSold"], config["SoldDuiYingGuanka"] = commander_pool()

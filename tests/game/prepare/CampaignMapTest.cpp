@@ -88,6 +88,28 @@ TEST_F(CampaignMap, ChapterTitlesSpellTheChapterNumber)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getChildrenCount(), 9u);
     EXPECT_GT(title->getContentSize().width, 0);
+
+    // Every chapter of the map has a name under its number, every letter of it in the chapter font
+    // (a missing glyph is dropped), and both lines fit the banner's plate.
+    const int pages = static_cast<int>(map->get_page_view()->getPages().size());
+    ASSERT_EQ(pages, 7);
+    for (int page = 0; page < pages; ++page) {
+        map->show_page(page, 0);
+        const std::string name = map->chapter_title(page);
+        EXPECT_FALSE(name.empty()) << "chapter " << page + 1 << " has no name";
+        eng::Node* line = findNode("djz_name");
+        ASSERT_NE(line, nullptr) << page;
+        EXPECT_EQ(line->getChildrenCount(), name.size()) << name;
+        float height = 0;
+        for (const char* label : {"djz_title", "djz_name"}) {
+            eng::Node* node = findNode(label);
+            ASSERT_NE(node, nullptr);
+            EXPECT_LE(node->getContentSize().width * node->getScale(), 320.0f) << name << " " << label;
+            height += node->getContentSize().height * node->getScale();
+        }
+        EXPECT_LE(height, 52.0f) << name;
+    }
+    EXPECT_EQ(map->chapter_title(20), "") << "past the names' range txt.json holds other texts";
 }
 
 TEST_F(CampaignMap, TouchingAPlayableLevelStartsItsBattleWithTheLoadout)
