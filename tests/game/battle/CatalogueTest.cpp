@@ -4,6 +4,7 @@
 #include "game/battle/GuanKaSoldGo.h"
 #include "game/battle/HeroSkill.h"
 #include "game/battle/Sold.h"
+#include "game/battle/model/CombatRules.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <fstream>
@@ -175,7 +176,7 @@ TEST(BattleRules, DamageIsArmourReducedAndZeroAgainstTheInvincible)
         int attack, armour, wudi, damage;
     } cases[] = {{100, 0, 1, 100}, {100, 100, 1, 50}, {99, 100, 1, 49}, {100, 50, 1, 66}, {100, 0, 0, 0}, {0, 0, 1, 0}};
     for (const auto& c : cases) {
-        EXPECT_EQ(FightScene::damage_of(c.attack, c.armour, c.wudi), c.damage) << c.attack << " " << c.armour;
+        EXPECT_EQ(CombatRules::damage(c.attack, c.armour, c.wudi), c.damage) << c.attack << " " << c.armour;
     }
 }
 
@@ -186,7 +187,7 @@ TEST(BattleRules, SplashPatterns)
         std::vector<int> lanes;
     } cases[] = {{0, 2, {2}}, {1, 2, {2, 3}}, {2, 1, {0, 1}}, {3, 4, {3, 4, 5}}, {4, 3, {1, 2, 3, 4}}, {5, 2, {}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(FightScene::splash_lanes(c.pattern, c.lane), c.lanes) << c.pattern;
+        EXPECT_EQ(CombatRules::splash_lanes(c.pattern, c.lane), c.lanes) << c.pattern;
     }
 }
 
