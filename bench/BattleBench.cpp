@@ -103,7 +103,7 @@ void BM_BattleStepAndClocks(benchmark::State& state)
     state.counters["pairings"] = static_cast<double>(field.battle->get_fight_guanliqi_vector().size());
     tearDown(field);
 }
-BENCHMARK(BM_BattleStepAndClocks)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStepAndClocks)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleDirectorFrame(benchmark::State& state)
 {
@@ -114,7 +114,7 @@ void BM_BattleDirectorFrame(benchmark::State& state)
     state.counters["units"] = static_cast<double>(field.battle->get_fight_sold_vector().size());
     tearDown(field);
 }
-BENCHMARK(BM_BattleDirectorFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleDirectorFrame)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -9,4 +9,6 @@ struct BattleEvent {
     Kind kind = Kind::Met;
     int unit = -1;
     int other = -1;
+
+    bool operator==(const BattleEvent&) const = default;
 };

@@ -49,19 +49,26 @@ bool Encounters::at_wall(const ModelUnit& u, const ModelWall& w)
 
 void Encounters::sort_lanes(const std::vector<ModelUnit>& units)
 {
+    // Each lane keeps last frame's order: units that died drop out, new ones join at
+    // the end, and since the fronts move a little a frame the insertion sort that
+    // follows does little more than one pass.
     for (auto& side : standing_) {
         for (auto& lane : side) {
-            lane.clear();
+            std::erase_if(lane, [&units](Standing& s) {
+                const ModelUnit& u = units[static_cast<std::size_t>(s.unit)];
+                s.x = u.meeting_x();
+                s.y = u.y;
+                return !can_be_met(u);
+            });
         }
     }
-    for (std::size_t i = 0; i < units.size(); ++i) {
+    for (std::size_t i = known_; i < units.size(); ++i) {
         const ModelUnit& u = units[i];
         if (can_be_met(u) && (u.side == 0 || u.side == 1) && u.lane >= 1 && u.lane <= kLanes) {
             standing_[u.side][u.lane - 1].push_back({u.meeting_x(), u.y, static_cast<int>(i)});
         }
     }
-    // Units are appended in the order they were placed, and the fronts move slowly, so
-    // an insertion sort does little more than a pass over each lane.
+    known_ = units.size();
     for (auto& side : standing_) {
         for (auto& lane : side) {
             for (std::size_t k = 1; k < lane.size(); ++k) {

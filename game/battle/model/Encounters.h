@@ -4,6 +4,7 @@
 #include "game/battle/model/ModelUnit.h"
 #include "game/battle/model/ModelWall.h"
 
+#include <cstddef>
 #include <vector>
 
 // Who meets whom: each unit that is free to fight (alive, on the ground, not engaged)
@@ -37,5 +38,7 @@ private:
         int unit;
     };
     std::vector<Standing> standing_[2][kLanes];
+    // Units before this index have been placed in their lanes (or could not be met).
+    std::size_t known_ = 0;
     std::vector<BattleEvent> events_;
 };
