@@ -378,9 +378,6 @@ private:
     // The hero unit whose death was last handled: a death is handled once, whatever reports it.
     int hero_death_handled = -1;
     // --- effects
-    bool effect_fires(const FightSold& unit, size_t j) const;
-    void activate_effect(FightSold& unit, size_t j);
-    void run_active_effect(int u, size_t j);
     void change_walk_speed(int u, int old_speed, int new_speed);
     void install_walk(int u, const eng::RefPtr<eng::Action>& walk);
     void knock_back(int u, int distance);

@@ -87,6 +87,8 @@ public:
     [[nodiscard]] int count_at(size_t k) const { return effects[k].count; }
     [[nodiscard]] float next_time_at(size_t k) const { return effects[k].next_time; }
     [[nodiscard]] int giver_at(size_t k) const { return effects[k].giver; }
+    [[nodiscard]] const ActiveEffect& effect_entry(size_t k) const { return effects[k]; }
+    void set_effect_entry(size_t k, const ActiveEffect& entry) { effects[k] = entry; }
     // clang-format on
 
     // Appends one entry to each of the seven effect lists.
