@@ -67,8 +67,10 @@ void FightScene::bdSkill_jishiqi(float)
             const EffectTimer::Timing timing{static_cast<int>(e.get_bd_skill_param_zero()), e.get_bd_skill_param_one(),
                                              e.get_bd_skill_param_two(), e.get_bd_skill_param_four(),
                                              e.get_bd_skill_param_five()};
-            const int g = unit.giver_at(j);
-            const auto holder = in_force_entry.find(static_cast<int>(u));
+            // Only attack- and giver-bound effects look at the in-force mark and the giver.
+            const bool bound = timing.duration_kind == 2 || timing.duration_kind == 5;
+            const int g = bound ? unit.giver_at(j) : -1;
+            const auto holder = bound ? in_force_entry.find(static_cast<int>(u)) : in_force_entry.end();
             const EffectTimer::Holder facts{
                 unit.get_hp(),
                 unit.get_hit_times(),
