@@ -73,8 +73,8 @@ void FightScene::sync_model()
         }
         if (const eng::Sprite* picture = unit.get_fight_wall(); picture && m.kind == ModelUnit::kWall) {
             const eng::Rect box = picture->getBoundingBox();
-            model.add_wall({static_cast<int>(i), m.soldid, box.origin.x, box.origin.y, box.size.width,
-                            box.size.height, picture->getContentSize().width});
+            model.add_wall({static_cast<int>(i), m.soldid, box.origin.x, box.origin.y, box.size.width, box.size.height,
+                            picture->getContentSize().width});
         }
         model.add_unit(m);
     }
@@ -544,7 +544,8 @@ void FightScene::fighting_hp_fighted(int k)
         if (e.get_effect_id() != 16 && e.get_effect_id() != 18) {
             continue;
         }
-        const std::vector<int> lanes = CombatRules::splash_lanes(static_cast<int>(e.get_bd_skll_param_three()), attacker.get_line());
+        const std::vector<int> lanes =
+            CombatRules::splash_lanes(static_cast<int>(e.get_bd_skll_param_three()), attacker.get_line());
         for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
             FightSold& victim = *fight_sold_vector[u];
             if (victim.get_type() == attacker.get_type() || victim.get_yes_dead_no() == 1 ||

@@ -18,8 +18,7 @@ Json::Value read_table(const std::string& path)
     Json::Value root;
     std::string errors;
     if (!eng::JsonReader::parse(text, root, errors) || !root.isObject() || !root["Txt"].isArray()) {
-        eng::log("GameText: %s has no readable \"Txt\" list, every text reads empty: %s", path.c_str(),
-                 errors.c_str());
+        eng::log("GameText: %s has no readable \"Txt\" list, every text reads empty: %s", path.c_str(), errors.c_str());
         return {};
     }
     return root;

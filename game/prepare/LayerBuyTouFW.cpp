@@ -10,8 +10,8 @@
 #include "game/app/LayerZheZhao.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
-#include "game/data/MySelfFunction.h"
 #include "game/data/GameText.h"
+#include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 

@@ -12,11 +12,11 @@ enum State { kWaiting = 0, kActive = 1, kSpent = 2, kReArm = 3, kHeld = 4 };
 
 // What the effect record says about its timing.
 struct Timing {
-    int duration_kind = 0;   // 0 repeated, 1 for a time, 2 for a number of strikes, 5 while the giver lives
-    float times = 0;         // repetitions (kind 0) or strikes (kind 2)
-    float interval = 0;      // seconds between repetitions, or how long it lasts
-    float count_goal = 0;    // the counter a hit-counted trigger waits for
-    float hp_threshold = 0;  // health below which trigger 5 fires
+    int duration_kind = 0;  // 0 repeated, 1 for a time, 2 for a number of strikes, 5 while the giver lives
+    float times = 0;        // repetitions (kind 0) or strikes (kind 2)
+    float interval = 0;     // seconds between repetitions, or how long it lasts
+    float count_goal = 0;   // the counter a hit-counted trigger waits for
+    float hp_threshold = 0; // health below which trigger 5 fires
 };
 
 // What the timer needs to know of the unit carrying the effect.
@@ -24,11 +24,11 @@ struct Holder {
     int hp = 0;
     int hit_times = 0;
     int xiangyu_cishu = 0;
-    bool arrived = false;          // past the middle of the map
-    bool engaged = false;          // in a fight
+    bool arrived = false;              // past the middle of the map
+    bool engaged = false;              // in a fight
     bool holds_while_fighting = false; // the lancers hold their repeated effect while they fight
-    bool effect_in_force = false;  // an attack- or giver-bound effect is in force on the unit
-    bool this_one_in_force = false; // ... and it is this entry
+    bool effect_in_force = false;      // an attack- or giver-bound effect is in force on the unit
+    bool this_one_in_force = false;    // ... and it is this entry
     bool giver_dead = false;
 };
 

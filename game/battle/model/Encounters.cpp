@@ -90,8 +90,8 @@ int Encounters::first_in_reach(const ModelUnit& seeker) const
     }
     const std::vector<Standing>& enemies = standing_[seeker.side == 0 ? 1 : 0][seeker.lane - 1];
     const Box reach = reach_of(seeker);
-    auto from = std::lower_bound(enemies.begin(), enemies.end(), reach.x0,
-                                 [](const Standing& s, float x) { return s.x < x; });
+    auto from =
+        std::lower_bound(enemies.begin(), enemies.end(), reach.x0, [](const Standing& s, float x) { return s.x < x; });
     int first = -1;
     for (auto it = from; it != enemies.end() && it->x <= reach.x1; ++it) {
         if (reach.contains(it->x, it->y) && (first < 0 || it->unit < first)) {

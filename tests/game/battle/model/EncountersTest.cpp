@@ -1,6 +1,6 @@
 // The encounter rules with no scene: who stops at a wall, who meets whom.
-#include "game/battle/model/BattleModel.h"
 #include "game/battle/model/Encounters.h"
+#include "game/battle/model/BattleModel.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +83,10 @@ TEST(Encounters, TheReachBoxStretchesTowardsTheEnemy)
         int side, kind, soldid;
         float x0, x1;
     } cases[] = {
-        {0, 0, 20, 100, 210},  // the body and then the whole range ahead
-        {0, 2, 401, 100, 110}, // the wide heroes reach less than their range
-        {0, 2, 405, 100, 10},
-        {0, 2, 402, 100, 160}, // any other hero: its body alone
-        {0, 5, 302, 100, 210},
-        {1, 1, 0, 50, 160}, // the enemy looks to the left
+        {0, 0, 20, 100, 210},                         // the body and then the whole range ahead
+        {0, 2, 401, 100, 110},                        // the wide heroes reach less than their range
+        {0, 2, 405, 100, 10},  {0, 2, 402, 100, 160}, // any other hero: its body alone
+        {0, 5, 302, 100, 210}, {1, 1, 0, 50, 160},    // the enemy looks to the left
     };
     for (const auto& c : cases) {
         ModelUnit u = soldier(c.side, 1, 100, 50);
@@ -127,7 +125,9 @@ TEST(Encounters, WhoMeetsWhom)
         std::vector<ModelUnit> units;
         std::vector<BattleEvent> events;
     } cases[] = {
-        {"at the edge of reach; the enemy's own reach falls short", {soldier(0, 1, 100), soldier(1, 1, 210)}, {{K::Met, 0, 1}}},
+        {"at the edge of reach; the enemy's own reach falls short",
+         {soldier(0, 1, 100), soldier(1, 1, 210)},
+         {{K::Met, 0, 1}}},
         {"both in reach of each other", {soldier(0, 1, 100), soldier(1, 1, 150)}, {{K::Met, 0, 1}, {K::Met, 1, 0}}},
         {"just beyond reach", {soldier(0, 1, 100), soldier(1, 1, 211)}, {}},
         {"another lane", {soldier(0, 1, 100), soldier(1, 2, 150)}, {}},
@@ -135,8 +135,12 @@ TEST(Encounters, WhoMeetsWhom)
          {soldier(0, 1, 100), soldier(1, 1, 200), soldier(1, 1, 150)},
          {{K::Met, 0, 1}, {K::Met, 2, 0}}},
         {"the dead are not met and do not look", {soldier(0, 1, 100), dead(soldier(1, 1, 150))}, {}},
-        {"an engaged unit does not look but is met", {engaged(soldier(0, 1, 100)), soldier(1, 1, 150)}, {{K::Met, 1, 0}}},
-        {"a unit in the air does not look but is met", {in_air(soldier(0, 1, 100)), soldier(1, 1, 150)}, {{K::Met, 1, 0}}},
+        {"an engaged unit does not look but is met",
+         {engaged(soldier(0, 1, 100)), soldier(1, 1, 150)},
+         {{K::Met, 1, 0}}},
+        {"a unit in the air does not look but is met",
+         {in_air(soldier(0, 1, 100)), soldier(1, 1, 150)},
+         {{K::Met, 1, 0}}},
         {"hero 401 counts as standing 100 behind its anchor",
          {hero(soldier(0, 1, 300), 401), soldier(1, 1, 150, 100)},
          {{K::Met, 1, 0}}},
