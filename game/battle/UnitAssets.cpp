@@ -13,6 +13,18 @@ int arrow_number(int q)
     return (q / 5 + 1) * 10 + q % 5;
 }
 
+// The portrait, its two icons, the drag picture and the body of unit picture number n.
+void name_pictures(UnitAssets& a, const std::string& picture, const std::string& drag, const std::string& body,
+                   const std::string& n)
+{
+    a.touXiang = "png/" + picture + n + ".png";
+    a.tubiao_one = "png/" + picture + n + "-1.png";
+    a.tubiao_two = "png/" + picture + n + "-2.png";
+    a.tuoFang = "png/" + drag + n + ".png";
+    a.armature = "action/" + body + n + ".ExportJson";
+    a.armature_name = body + n;
+}
+
 } // namespace
 
 int UnitAssets::soldier_number(int kind, int id)
@@ -62,31 +74,16 @@ UnitAssets UnitAssets::of(int kind, int id)
         a.actTx_path = "ActTx/daji" + m + ".ExportJson";
         a.actTx_name = "daji" + m;
         const std::string n = std::to_string(soldier_number(kind, id));
-        a.touXiang = "png/sold" + n + ".png";
-        a.tubiao_one = "png/sold" + n + "-1.png";
-        a.tubiao_two = "png/sold" + n + "-2.png";
-        a.tuoFang = "png/SoldOpt" + n + ".png";
-        a.armature = "action/sold" + n + ".ExportJson";
-        a.armature_name = "sold" + n;
+        name_pictures(a, "sold", "SoldOpt", "sold", n);
         a.act_music = "music/" + n + "-1.mp3";
         a.dead_music = "music/" + n + "-2.mp3";
     } else if (kind == 2) {
         const std::string n = std::to_string(id - 400);
-        a.touXiang = "png/hero" + n + ".png";
-        a.tubiao_one = "png/hero" + n + "-1.png";
-        a.tubiao_two = "png/hero" + n + "-2.png";
-        a.tuoFang = "png/HeroOpt" + n + ".png";
-        a.armature = "action/hero" + n + ".ExportJson";
-        a.armature_name = "hero" + n;
+        name_pictures(a, "hero", "HeroOpt", "hero", n);
         a.hero_deadImage = "png/hero" + n + "-4.png";
     } else if (kind == 5) {
         const std::string n = std::to_string(building_number(id));
-        a.touXiang = "png/builder" + n + ".png";
-        a.tubiao_one = "png/builder" + n + "-1.png";
-        a.tubiao_two = "png/builder" + n + "-2.png";
-        a.tuoFang = "png/BuilderOpt" + n + ".png";
-        a.armature = "action/BuildH" + n + ".ExportJson";
-        a.armature_name = "BuildH" + n;
+        name_pictures(a, "builder", "BuilderOpt", "BuildH", n);
         a.tool_path = "png/arrow24.png";
         a.actTx_path = "ActTx/daji7.ExportJson";
         a.actTx_name = "daji7";
