@@ -11,6 +11,7 @@
 #include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
+#include "game/battle/model/EffectTimer.h"
 
 #include <vector>
 
@@ -182,14 +183,8 @@ void FightScene::fight_jishiqi(float)
         } else if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1) {
             fighting_hp_fighted(static_cast<int>(k));
         } else {
-            const double next = pairing.get_next_the_time_to_fight();
-            const double d = next - static_cast<double>(fight_time);
-            // The strike is due in the tick that brings it within 0.1 s. The float clock
-            // can step from just over 0.1 ahead to exactly on time; such a tick counts too,
-            // or the pairing would never strike again and hold both units for good.
-            const bool due = 0 < d && d < 0.1;
-            const bool due_on_the_dot = d <= 0 && d > -0.05 && next - previous_time >= 0.1;
-            if (due || due_on_the_dot) {
+            if (CombatRules::strike_due(pairing.get_next_the_time_to_fight(), previous_time,
+                                        static_cast<double>(fight_time))) {
                 eng::Armature* body = attacker.get_fight_sold();
                 if (attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused())) {
                     pairing.set_next_the_time_to_fight(0.1f, 1);
@@ -531,11 +526,9 @@ void FightScene::fighting_hp_fighted(int k)
         if (e.get_effect_id() != 15) {
             continue;
         }
-        const int step = static_cast<int>(e.get_bd_skill_param_five());
-        if (attacker.state_at(q) == 1 && step != 0) {
-            const int n = static_cast<int>(std::fabs(pi.x - pj.x) / static_cast<float>(step));
-            const int v = static_cast<int>(e.get_bd_skll_param_three());
-            a = a - v + v * n;
+        if (attacker.state_at(q) == EffectTimer::kActive) {
+            a = CombatRules::charged_attack(a, static_cast<int>(e.get_bd_skll_param_three()), std::fabs(pi.x - pj.x),
+                                            static_cast<int>(e.get_bd_skill_param_five()));
         }
         break;
     }

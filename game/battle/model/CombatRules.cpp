@@ -21,4 +21,22 @@ std::vector<int> splash_lanes(int pattern, int l)
     }
 }
 
+bool strike_due(double next, double before, double now)
+{
+    const double d = next - now;
+    // The float clock can step from just over 0.1 ahead to exactly on time; such a tick
+    // counts too, or the pairing would never strike again and hold both units for good.
+    const bool on_the_dot = d <= 0 && d > -0.05 && next - before >= 0.1;
+    return (0 < d && d < 0.1) || on_the_dot;
+}
+
+int charged_attack(int attack, int bonus, float distance, int step)
+{
+    if (step == 0) {
+        return attack;
+    }
+    const int n = static_cast<int>(distance / static_cast<float>(step));
+    return attack - bonus + bonus * n;
+}
+
 } // namespace CombatRules

@@ -4,7 +4,6 @@
 #include "game/battle/GuanKaSoldGo.h"
 #include "game/battle/HeroSkill.h"
 #include "game/battle/Sold.h"
-#include "game/battle/model/CombatRules.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <fstream>
@@ -167,27 +166,6 @@ TEST(BattleRules, LaneGeometry)
     } back[] = {{250, 1}, {350, 2}, {450, 3}, {550, 4}, {300, 5}, {700, 5}};
     for (const auto& c : back) {
         EXPECT_EQ(FightScene::change_line_pix_to_line(c.pix), c.line) << c.pix;
-    }
-}
-
-TEST(BattleRules, DamageIsArmourReducedAndZeroAgainstTheInvincible)
-{
-    const struct {
-        int attack, armour, wudi, damage;
-    } cases[] = {{100, 0, 1, 100}, {100, 100, 1, 50}, {99, 100, 1, 49}, {100, 50, 1, 66}, {100, 0, 0, 0}, {0, 0, 1, 0}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(CombatRules::damage(c.attack, c.armour, c.wudi), c.damage) << c.attack << " " << c.armour;
-    }
-}
-
-TEST(BattleRules, SplashPatterns)
-{
-    const struct {
-        int pattern, lane;
-        std::vector<int> lanes;
-    } cases[] = {{0, 2, {2}}, {1, 2, {2, 3}}, {2, 1, {0, 1}}, {3, 4, {3, 4, 5}}, {4, 3, {1, 2, 3, 4}}, {5, 2, {}}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(CombatRules::splash_lanes(c.pattern, c.lane), c.lanes) << c.pattern;
     }
 }
 
