@@ -3,7 +3,7 @@
 // and effect clocks and the enemy commander's tick (its census and rules; the
 // level is one where it places nothing, so the field keeps its size), and a
 // whole Director frame of the running battle (animations and walks included),
-// headless and through a window; and the rules' own step alone. Units are spread
+// headless (no drawing) and through a window (drawn); and the rules' own step alone. Units are spread
 // over the four lanes, half of them the player's, and held in place so the field
 // stays the same size.
 // Every unit carries two effects that stay in force: a heal repeated every
@@ -137,8 +137,12 @@ void BM_BattleWindowFrame(benchmark::State& state)
         tearDown(field);
         return;
     }
+    // The window's loop: one step of the game, then the picture drawn and shown. The
+    // battlefield is scrolled to the middle of the crowd.
+    field.battle->get_maplayer_1()->getInnerContainer()->setPositionX(-1000);
     for (auto _ : state) {
         eng::Director::getInstance().mainLoop(1.0f / 60.0f);
+        eng::Director::getInstance().drawScene();
     }
     state.counters["units"] = static_cast<double>(field.battle->get_fight_sold_vector().size());
     tearDown(field);
