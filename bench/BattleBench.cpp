@@ -9,7 +9,7 @@
 // second and an armour bonus for the whole run.
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/battle/FightScene.h"
 #include "game/data/SqliteData.h"
 

@@ -1,6 +1,6 @@
 #include "engine/core/Director.h"
 
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Log.h"
@@ -8,11 +8,11 @@
 #include "engine/core/BackHandlers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/platform/View.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/TransitionFade.h"
 
 namespace eng {

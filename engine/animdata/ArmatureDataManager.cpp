@@ -1,4 +1,4 @@
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <fstream>

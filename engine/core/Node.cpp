@@ -1,14 +1,14 @@
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
 
