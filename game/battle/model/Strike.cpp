@@ -31,9 +31,9 @@ StrikeOutcome strike_wall(const StrikeInput& in)
 
 } // namespace
 
-std::vector<int> splash_victims(const StrikeInput& in)
+std::vector<const Fighter*> splash_victims(const StrikeInput& in)
 {
-    std::vector<int> victims;
+    std::vector<const Fighter*> victims;
     if (!in.splash) {
         return victims;
     }
@@ -46,7 +46,7 @@ std::vector<int> splash_victims(const StrikeInput& in)
         }
         const float ahead = in.attacker.side == 0 ? v.x - in.attacker.x : in.attacker.x - v.x;
         if (ahead < reach) {
-            victims.push_back(v.unit);
+            victims.push_back(&v);
         }
     }
     return victims;
@@ -69,12 +69,11 @@ StrikeOutcome resolve(const StrikeInput& in)
                                              in.charge->step);
     }
     const int attacker = in.attacker.unit;
-    for (const int u : splash_victims(in)) {
-        const auto it = std::find_if(in.field.begin(), in.field.end(), [u](const Fighter& f) { return f.unit == u; });
-        const int left = it->hp - CombatRules::damage(attack, it->armour, it->wudi);
-        out.events.push_back({BattleEvent::Kind::Struck, u, attacker, left});
+    for (const Fighter* v : splash_victims(in)) {
+        const int left = v->hp - CombatRules::damage(attack, v->armour, v->wudi);
+        out.events.push_back({BattleEvent::Kind::Struck, v->unit, attacker, left});
         if (left <= 0) {
-            out.events.push_back({BattleEvent::Kind::Died, u, attacker, 0});
+            out.events.push_back({BattleEvent::Kind::Died, v->unit, attacker, 0});
         }
     }
     if (in.target.hp < 1) {

@@ -59,6 +59,6 @@ StrikeOutcome resolve(const StrikeInput& in);
 
 // The splash victims of a strike: enemies of the attacker on the pattern's lanes,
 // alive, not walls and not the target itself, closer ahead than range plus reach.
-std::vector<int> splash_victims(const StrikeInput& in);
+std::vector<const Fighter*> splash_victims(const StrikeInput& in);
 
 } // namespace Strike

@@ -131,7 +131,11 @@ TEST(StrikeRules, SplashHitsTheEnemiesAheadOnItsLanesButNotTheTarget)
     add(wall);
     in.field = field;
 
-    EXPECT_EQ(Strike::splash_victims(in), (std::vector<int>{2, 3, 7}));
+    std::vector<int> victims;
+    for (const Fighter* v : Strike::splash_victims(in)) {
+        victims.push_back(v->unit);
+    }
+    EXPECT_EQ(victims, (std::vector<int>{2, 3, 7}));
     const std::vector<BattleEvent> expected = {
         {Kind::Struck, 2, 0, 20}, {Kind::Struck, 3, 0, -10}, {Kind::Died, 3, 0, 0}, {Kind::Struck, 7, 0, 20},
         {Kind::OnHit, 0, 1, 0},   {Kind::Struck, 1, 0, 470},
