@@ -515,8 +515,8 @@ void FightScene::fighting_hp_fighted(int k)
         for (size_t q = 0; q < attacker.buff_count(); ++q) {
             const SkillEffect& e = *attacker.buff_at(q);
             if (e.get_effect_id() == 16 || e.get_effect_id() == 18) {
-                strike.splash = StrikeInput::Splash{static_cast<int>(e.get_bd_skll_param_three()),
-                                                    e.get_bd_skill_param_five()};
+                strike.splash =
+                    StrikeInput::Splash{static_cast<int>(e.get_bd_skll_param_three()), e.get_bd_skill_param_five()};
                 break;
             }
         }

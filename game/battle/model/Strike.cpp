@@ -24,7 +24,8 @@ StrikeOutcome strike_wall(const StrikeInput& in)
     out.next = StrikeOutcome::Next::FromNow;
     out.events.push_back({BattleEvent::Kind::WallHit, in.target.unit, in.attacker.unit, left});
     if (left == 0) {
-        out.events.push_back({BattleEvent::Kind::Result, in.target.unit, in.attacker.unit, in.target.side == 0 ? 1 : 0});
+        out.events.push_back(
+            {BattleEvent::Kind::Result, in.target.unit, in.attacker.unit, in.target.side == 0 ? 1 : 0});
     }
     return out;
 }

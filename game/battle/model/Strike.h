@@ -34,8 +34,8 @@ struct StrikeInput {
     Fighter target;
     int attack = 0;
     int range = 0;
-    std::optional<Charge> charge; // an active charge
-    std::optional<Splash> splash; // the attacker's first splash effect
+    std::optional<Charge> charge;   // an active charge
+    std::optional<Splash> splash;   // the attacker's first splash effect
     std::span<const Fighter> field; // every unit, when there is a splash
 };
 

@@ -1,7 +1,7 @@
 // A strike's resolution and the fight clock's walk over a pairing, with no scene.
+#include "game/battle/model/Strike.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/ModelUnit.h"
-#include "game/battle/model/Strike.h"
 
 #include <gtest/gtest.h>
 
@@ -117,12 +117,12 @@ TEST(StrikeRules, SplashHitsTheEnemiesAheadOnItsLanesButNotTheTarget)
     in.splash = StrikeInput::Splash{1, 40};
     std::vector<Fighter> field = {in.attacker, in.target};
     const auto add = [&field](Fighter f) { field.push_back(f); };
-    add(fighter(2, 1, 50, 150, 3));  // lane 3: hit
-    add(fighter(3, 1, 20, 199, 2));  // just inside the reach: hit and killed
-    add(fighter(4, 1, 50, 200, 2));  // at the reach: spared
-    add(fighter(5, 1, 50, 150, 1));  // lane 1: spared
-    add(fighter(6, 0, 50, 150, 2));  // a friend: spared
-    add(fighter(7, 1, 50, 60, 2));   // behind the attacker: hit
+    add(fighter(2, 1, 50, 150, 3)); // lane 3: hit
+    add(fighter(3, 1, 20, 199, 2)); // just inside the reach: hit and killed
+    add(fighter(4, 1, 50, 200, 2)); // at the reach: spared
+    add(fighter(5, 1, 50, 150, 1)); // lane 1: spared
+    add(fighter(6, 0, 50, 150, 2)); // a friend: spared
+    add(fighter(7, 1, 50, 60, 2));  // behind the attacker: hit
     Fighter dead = fighter(8, 1, 50, 150, 2);
     dead.dead = true;
     add(dead);
@@ -137,8 +137,8 @@ TEST(StrikeRules, SplashHitsTheEnemiesAheadOnItsLanesButNotTheTarget)
     }
     EXPECT_EQ(victims, (std::vector<int>{2, 3, 7}));
     const std::vector<BattleEvent> expected = {
-        {Kind::Struck, 2, 0, 20}, {Kind::Struck, 3, 0, -10}, {Kind::Died, 3, 0, 0}, {Kind::Struck, 7, 0, 20},
-        {Kind::OnHit, 0, 1, 0},   {Kind::Struck, 1, 0, 470},
+        {Kind::Struck, 2, 0, 20}, {Kind::Struck, 3, 0, -10}, {Kind::Died, 3, 0, 0},
+        {Kind::Struck, 7, 0, 20}, {Kind::OnHit, 0, 1, 0},    {Kind::Struck, 1, 0, 470},
     };
     EXPECT_EQ(Strike::resolve(in).events, expected);
 }
