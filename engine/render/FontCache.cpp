@@ -30,12 +30,12 @@ void FontCache::clear()
     failed_.clear();
 }
 
-TTF_Font* FontCache::font(const std::string& path, int pixelSize)
+TTF_Font* FontCache::font(const std::string& path, int pixelSize, int outline)
 {
-    if (!ready_ || pixelSize <= 0) {
+    if (!ready_ || pixelSize <= 0 || outline < 0) {
         return nullptr;
     }
-    auto key = std::make_pair(path, pixelSize);
+    auto key = std::make_tuple(path, pixelSize, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) {
         return it->second;
     }
@@ -59,6 +59,9 @@ TTF_Font* FontCache::font(const std::string& path, int pixelSize)
         log("font: \"%s\" is not a usable font: %s", path.c_str(), TTF_GetError());
         failed_[path] = true;
         return nullptr;
+    }
+    if (outline > 0) {
+        TTF_SetFontOutline(font, outline);
     }
     fonts_.emplace(key, font);
     return font;

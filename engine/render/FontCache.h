@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,13 +20,14 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // Null (and one log line) when the file is missing or not a font.
-    TTF_Font* font(const std::string& path, int pixelSize);
+    // Null (and one log line) when the file is missing or not a font. An outlined font is
+    // an instance of its own: switching one font's outline on and off empties its glyph cache.
+    TTF_Font* font(const std::string& path, int pixelSize, int outline = 0);
     void clear();
 
 private:
     std::map<std::string, std::shared_ptr<std::vector<unsigned char>>> files_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> failed_;
     bool ready_ = false;
 };

@@ -109,20 +109,23 @@ void Label::refresh()
 {
     texture_.reset();
     textSize_ = Size();
-    TTF_Font* font = Director::getInstance().getFontCache().font(fontPath_, static_cast<int>(std::lround(fontSize_)));
+    FontCache& fonts = Director::getInstance().getFontCache();
+    const int pixels = static_cast<int>(std::lround(fontSize_));
+    TTF_Font* font = fonts.font(fontPath_, pixels);
     if (font && !text_.empty()) {
-        TTF_SetFontWrappedAlign(font, hAlignment_ == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                      : hAlignment_ == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                             : TTF_WRAPPED_ALIGN_LEFT);
+        const int align = hAlignment_ == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                          : hAlignment_ == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                 : TTF_WRAPPED_ALIGN_LEFT;
+        TTF_SetFontWrappedAlign(font, align);
         const int wrap = dimensions_.width > 0 ? static_cast<int>(dimensions_.width) : 0;
         SDL_Surface* fill =
             renderLines(font, text_, SDL_Color{textColor_.r, textColor_.g, textColor_.b, textColor_.a}, wrap);
         SDL_Surface* composed = fill;
-        if (fill && outlineWidth_ > 0) {
-            TTF_SetFontOutline(font, outlineWidth_);
+        TTF_Font* outlined = fill && outlineWidth_ > 0 ? fonts.font(fontPath_, pixels, outlineWidth_) : nullptr;
+        if (outlined) {
+            TTF_SetFontWrappedAlign(outlined, align);
             SDL_Surface* outline = renderLines(
-                font, text_, SDL_Color{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a}, wrap);
-            TTF_SetFontOutline(font, 0);
+                outlined, text_, SDL_Color{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a}, wrap);
             if (outline) {
                 SDL_Rect at{outlineWidth_, outlineWidth_, fill->w, fill->h};
                 SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);

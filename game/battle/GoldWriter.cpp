@@ -49,14 +49,17 @@ void GoldWriter::run()
             // Stopping with nothing left: everything posted has landed.
             return;
         }
-        const int gold = pending.front();
-        pending.pop_front();
+        // Values posted while the last write ran are stale but for the newest: writing
+        // that one alone leaves the row as the whole sequence would.
+        const int gold = pending.back();
+        const auto taken = static_cast<long long>(pending.size());
+        pending.clear();
         writing = true;
         lock.unlock();
         write(gold);
         lock.lock();
         writing = false;
-        ++done;
+        done += taken;
         if (pending.empty()) {
             idle.notify_all();
         }
