@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -8,9 +9,9 @@
 
 // The battle's gold writes: one worker thread that stores gold values in the
 // player row, one write at a time, in the order they were posted, each on a
-// connection of its own. Values that pile up while a write runs are folded into
-// the newest, so the row always ends with the latest gold however fast gold
-// changes. drain() waits until every posted value has landed; the destructor
+// connection of its own. Values posted within a moment of each other, or while
+// a write runs, are folded into the newest, so the row always ends with the
+// latest gold however fast gold changes. drain() waits until every posted value has landed; the destructor
 // drains and joins, so no value is lost when the battle goes.
 class GoldWriter {
 public:
@@ -25,6 +26,8 @@ public:
     [[nodiscard]] long long finished() const;
 
 private:
+    static constexpr std::chrono::milliseconds kGatherTime{100};
+
     void run();
     void write(int gold) const;
 
@@ -34,6 +37,7 @@ private:
     std::condition_variable idle;
     std::deque<int> pending;
     bool writing = false;
+    int draining = 0; // callers waiting in drain()
     bool stopping = false;
     long long done = 0;
     std::thread worker;
