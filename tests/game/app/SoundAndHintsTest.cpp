@@ -22,10 +22,7 @@ protected:
         stepFrames(1);
     }
 
-    static void setSwitch(const char* key, int value)
-    {
-        MusicManger::getinstance()->set_switch(key, value);
-    }
+    static void setSwitch(const char* key, int value) { MusicManger::getinstance()->set_switch(key, value); }
 
     eng::RefPtr<eng::Scene> scene_;
 };

@@ -31,11 +31,8 @@ TEST_F(CampaignMap, LevelsUpToTheFrontierArePlayableAndTheMapOpensOnItsChapter)
         int chapter, level, reached, page;
         std::vector<int> on, off;
     } cases[] = {
-        {1, 1, 1, 0, {1}, {2, 14, 19}},
-        {2, 3, 17, 1, {1, 14, 19, 20, 21}, {22, 32, 37}},
-        {1, 14, 14, 0, {1, 14}, {19}},
-        {7, 14, 98, 6, {1, 122}, {}},
-        {8, 1, 99, 6, {1, 14, 19, 109, 122}, {}}, // 7-14 won: the campaign is complete
+        {1, 1, 1, 0, {1}, {2, 14, 19}}, {2, 3, 17, 1, {1, 14, 19, 20, 21}, {22, 32, 37}}, {1, 14, 14, 0, {1, 14}, {19}},
+        {7, 14, 98, 6, {1, 122}, {}},   {8, 1, 99, 6, {1, 14, 19, 109, 122}, {}}, // 7-14 won: the campaign is complete
     };
     for (const auto& c : cases) {
         XuanGuanLayer* map = open(c.chapter, c.level);
