@@ -308,6 +308,9 @@ void XuanGuanLayer::show_campaign_complete()
     constexpr eng::Vec2 kUnderTheBanner{640, 696};
     auto line = eng::Text::create(GameText::filled(kCompleteText, {std::to_string(kChapters * kLevelsPerChapter)}),
                                   "ui/fonts/msyh.ttf", 26);
+    if (!line) {
+        return;
+    }
     line->setName("campaign_complete");
     line->setTextColor({255, 236, 160, 255});
     line->enableOutline({60, 32, 8, 255}, 3);
