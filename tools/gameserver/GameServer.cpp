@@ -184,7 +184,8 @@ void GameServer::error(const std::string& line) const
 
 bool GameServer::open(std::string& why)
 {
-    if (!db_.open(options_.db_path, why)) {
+    db_ = ServerStore::open(options_.db_path, why);
+    if (!db_) {
         return false;
     }
     int pipeFds[2];
@@ -639,7 +640,7 @@ std::optional<int> GameServer::playerOf(Client& client)
     if (client.player != 0) {
         return client.player;
     }
-    std::optional<int> made = db_.createPlayer(rules_);
+    std::optional<int> made = db_->createPlayer(rules_);
     if (!made) {
         error("cannot create a player for " + client.peer);
         return std::nullopt;
@@ -653,16 +654,15 @@ void GameServer::bindPlayer(Client& client, int player)
 {
     client.player = player;
     // Private messages that came while the player had no connection.
-    for (const ChatRow& row : db_.undeliveredFor(player)) {
+    for (const ChatRow& row : db_->claimUndelivered(player)) {
         queueReply(client, chatPush(0, row), true);
-        db_.markDelivered(row.id);
     }
 }
 
 std::string GameServer::chatPush(int num, const ChatRow& row)
 {
-    PlayerRow sender = db_.player(row.from_id).value_or(PlayerRow{});
-    std::optional<PlayerRow> other = row.to_id == -1 ? std::nullopt : db_.player(row.to_id);
+    PlayerRow sender = db_->player(row.from_id).value_or(PlayerRow{});
+    std::optional<PlayerRow> other = row.to_id == -1 ? std::nullopt : db_->player(row.to_id);
     return header("7", num, 0) + fields(row.from_id, row.to_id, row.text, sender.picture, sender.frame,
                                         other ? other->picture : 0, other ? other->frame : 0, sender.shownName(),
                                         row.time);
@@ -723,7 +723,7 @@ void GameServer::onHeroContract(Client& client, const Request& r)
     const int start = hero >= 0 && static_cast<size_t>(hero) < rules_.startHeroDays.size()
                           ? rules_.startHeroDays[static_cast<size_t>(hero)]
                           : 0;
-    auto result = db_.heroContract(*player, currency == 0 ? Balance::Gold : Balance::Rmb, cost, hero, days, start);
+    auto result = db_->heroContract(*player, currency == 0 ? Balance::Gold : Balance::Rmb, cost, hero, days, start);
     switch (result.outcome) {
     case Outcome::Done:
         queueReply(client, header(3, r.num, 0) + fields(currency, result.balance, result.days, cost));
@@ -758,7 +758,7 @@ void GameServer::onChat(Client& client, const Request& r)
         return;
     }
     const int to = r.p2;
-    if (to != -1 && (to < 1 || !db_.playerExists(to))) {
+    if (to != -1 && (to < 1 || !db_->playerExists(to))) {
         queueReply(client, header(type, r.num, 3));
         return;
     }
@@ -766,7 +766,7 @@ void GameServer::onChat(Client& client, const Request& r)
     bool online = to == -1 || std::any_of(clients_.begin(), clients_.end(), [&](const auto& entry) {
                       return !entry.second.closed && entry.second.player == to;
                   });
-    auto id = db_.addChat(row, online);
+    auto id = db_->addChat(row, online);
     if (!id) {
         error("cannot store a chat message of player " + std::to_string(*player));
         return;
@@ -801,7 +801,7 @@ void GameServer::onRanking(Client& client, const Request& r)
     }
     if (r.s1 == "999") {
         auto player = playerOf(client);
-        auto position = player ? db_.rankOf(r.p2, *player) : std::nullopt;
+        auto position = player ? db_->rankOf(r.p2, *player) : std::nullopt;
         if (!position) {
             error("no ranking position for " + client.peer);
             return;
@@ -810,7 +810,7 @@ void GameServer::onRanking(Client& client, const Request& r)
         return;
     }
     std::string text = header(8, r.num, 1);
-    for (const RankRow& row : db_.ranking(r.p2, kRankingRows)) {
+    for (const RankRow& row : db_->ranking(r.p2, kRankingRows)) {
         text += fields(row.rank, row.name, row.chapter, row.level);
     }
     queueReply(client, text);
@@ -819,7 +819,7 @@ void GameServer::onRanking(Client& client, const Request& r)
 void GameServer::onShopOpening(Client& client, const Request& r)
 {
     // Looking makes no player: a connection without one sees the starting balance.
-    auto row = client.player != 0 ? db_.player(client.player) : std::nullopt;
+    auto row = client.player != 0 ? db_->player(client.player) : std::nullopt;
     if (client.player != 0 && !row) {
         return;
     }
@@ -841,7 +841,7 @@ void GameServer::onBuy(Client& client, const Request& r, Balance gain, int unitP
         queueReply(client, header(r.type, r.num, 2));
         return;
     }
-    auto result = db_.exchange(*player, Balance::Rmb, static_cast<std::int64_t>(units) * unitPrice, gain,
+    auto result = db_->exchange(*player, Balance::Rmb, static_cast<std::int64_t>(units) * unitPrice, gain,
                                static_cast<std::int64_t>(units) * unitAmount, cap);
     switch (result.outcome) {
     case Outcome::Done:
@@ -849,8 +849,9 @@ void GameServer::onBuy(Client& client, const Request& r, Balance gain, int unitP
         break;
     case Outcome::NotEnough: queueReply(client, header(r.type, r.num, 0)); break;
     case Outcome::OverCap: queueReply(client, header(r.type, r.num, 2)); break;
+    case Outcome::Taken:
     case Outcome::Failed:
-        error("purchase failed for player " + std::to_string(*player));
+        error("purchase failed for player " + std::to_string(*player) + ": " + db_->lastError());
         queueReply(client, header(r.type, r.num, 3));
         break;
     }
@@ -888,7 +889,7 @@ void GameServer::onTopUp(Client& client, const Request& r)
         return;
     }
     const Offer& offer = rules_.offers[static_cast<size_t>(r.p2)];
-    auto balance = db_.topUp(*player, offer.key, offer.amount, static_cast<std::int64_t>(std::time(nullptr)));
+    auto balance = db_->topUp(*player, offer.key, offer.amount, static_cast<std::int64_t>(std::time(nullptr)));
     if (!balance) {
         error("top-up failed for player " + std::to_string(*player));
         queueReply(client, header("16", r.num, -3));
@@ -925,7 +926,7 @@ void GameServer::onRegister(Client& client, const Request& r)
     // The hashing is slow on purpose: it runs on a worker, and the rest of the
     // registration when it is done; this client's later requests wait for it.
     const int num = r.num;
-    if (auto existing = db_.findAccount(account)) {
+    if (auto existing = db_->findAccount(account)) {
         // A known account with its own password signs this connection in.
         auto verified = std::make_shared<bool>(false);
         hashThen(
@@ -938,7 +939,7 @@ void GameServer::onRegister(Client& client, const Request& r)
                     queueReply(client, header(14, num, 7));
                     return;
                 }
-                auto row = db_.player(playerId);
+                auto row = db_->player(playerId);
                 if (!row) {
                     return;
                 }
@@ -974,30 +975,31 @@ void GameServer::hashThen(Client& client, std::function<void()> work, std::funct
 
 void GameServer::finishRegistration(Client& client, int num, const std::string& account, const std::string& record)
 {
-    if (db_.findAccount(account)) {
+    if (db_->findAccount(account)) {
         queueReply(client, header(14, num, 7)); // registered by another connection meanwhile
         return;
     }
     std::optional<int> player = client.player != 0 ? std::optional<int>(client.player) : playerOf(client);
-    auto row = player ? db_.player(*player) : std::nullopt;
+    auto row = player ? db_->player(*player) : std::nullopt;
     if (row && !row->account.empty()) {
         // This connection already holds an account: the new one gets its own player.
-        player = db_.createPlayer(rules_);
-        row = player ? db_.player(*player) : std::nullopt;
+        player = db_->createPlayer(rules_);
+        row = player ? db_->player(*player) : std::nullopt;
     }
     if (!row) {
         return;
     }
-    std::string name = row->name;
-    if (name == GameDatabase::kDefaultName) {
-        name = db_.nameTaken(account, row->id) ? account + "_" + std::to_string(row->id) : account;
+    auto registered = record.empty() ? ServerStore::Registration{} : db_->registerAccount(row->id, account, record);
+    if (registered.outcome == Outcome::Taken) {
+        queueReply(client, header(14, num, 7)); // registered on another server meanwhile
+        return;
     }
-    if (record.empty() || !db_.setAccount(row->id, account, record, name)) {
-        error("cannot store account " + account);
+    if (registered.outcome != Outcome::Done) {
+        error("cannot store account " + account + ": " + db_->lastError());
         return;
     }
     info("account " + account + " registered as player " + std::to_string(row->id));
-    queueReply(client, header(14, num, 0) + fields(name, row->id));
+    queueReply(client, header(14, num, 0) + fields(registered.name, row->id));
     bindPlayer(client, row->id);
 }
 
@@ -1017,17 +1019,18 @@ void GameServer::onRename(Client& client, const Request& r)
         status = 3;
     } else if (bannedName(name)) {
         status = 5;
-    } else if (db_.nameTaken(name, *player)) {
+    } else if (db_->nameTaken(name, *player)) {
         status = 1;
     }
     if (status != -1) {
         queueReply(client, header(21, r.num, status));
         return;
     }
-    auto result = db_.rename(*player, name, rules_.renameRmb);
+    auto result = db_->rename(*player, name, rules_.renameRmb);
     switch (result.outcome) {
     case Outcome::Done: queueReply(client, header(21, r.num, 0) + fields(result.rmb)); break;
     case Outcome::NotEnough: queueReply(client, header(21, r.num, 4)); break;
+    case Outcome::Taken: queueReply(client, header(21, r.num, 1)); break;
     default: error("rename failed for player " + std::to_string(*player)); break;
     }
 }
@@ -1041,7 +1044,7 @@ bool GameServer::bannedName(const std::string& name) const
         return text;
     };
     const std::string folded = lower(name);
-    if (folded == GameDatabase::kDefaultName) {
+    if (folded == ServerStore::kDefaultName) {
         return true; // the name every new player has
     }
     return std::any_of(rules_.bannedNameWords.begin(), rules_.bannedNameWords.end(),
@@ -1058,7 +1061,7 @@ void GameServer::onPicture(Client& client, const Request& r)
         error("client " + client.peer + " chose picture " + std::to_string(r.p2) + ", which is not a picture number");
         return;
     }
-    if (!db_.setPicture(*player, r.p2)) {
+    if (!db_->setPicture(*player, r.p2)) {
         error("cannot store the picture of player " + std::to_string(*player));
         return;
     }
@@ -1070,7 +1073,7 @@ void GameServer::onRandomNames(Client& client, const Request& r)
     std::string text = header(23, r.num, 0);
     for (int made = 0; made < kNameCandidates; ++made) {
         std::string name = randomName();
-        for (int tries = 0; tries < 20 && db_.nameTaken(name, 0); ++tries) {
+        for (int tries = 0; tries < 20 && db_->nameTaken(name, 0); ++tries) {
             name = randomName();
         }
         text += fields(name);
@@ -1096,7 +1099,7 @@ void GameServer::onProgress(Client& client, const Request& r)
               std::to_string(r.p2));
         return;
     }
-    if (!db_.raiseProgress(*player, r.p1, r.p2)) {
+    if (!db_->raiseProgress(*player, r.p1, r.p2)) {
         error("cannot store the progress of player " + std::to_string(*player));
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tools/gameserver/GameDatabase.h"
 #include "tools/gameserver/HashingPool.h"
 #include "tools/gameserver/RequestStream.h"
 #include "tools/gameserver/ServerOptions.h"
 #include "tools/gameserver/ServerRules.h"
+#include "tools/gameserver/ServerStore.h"
 
 #include <atomic>
 #include <chrono>
@@ -139,7 +139,7 @@ private:
     ServerOptions options_;
     ServerRules rules_;
     LogSink log_;
-    GameDatabase db_;
+    std::unique_ptr<ServerStore> db_;
     std::mt19937 random_;
     int listener_ = -1;
     int wakeRead_ = -1;
