@@ -301,7 +301,7 @@ ServerStore::Contract SqlServerStore::heroContract(int id, Balance pay, std::int
     if (!addBalance(id, pay, -cost)) {
         return result;
     }
-    auto hired = query("INSERT INTO hero_days (player_id, hero_index, days) VALUES ($1, $2, $4 + $3) "
+    auto hired = query("INSERT INTO hero_days (player_id, hero_index, days) VALUES ($1, $2, CAST($4 AS INTEGER) + $3) "
                        "ON CONFLICT (player_id, hero_index) DO UPDATE SET days = hero_days.days + $3 RETURNING days",
                        {id64(id), std::int64_t{hero}, std::int64_t{days}, std::int64_t{start_days}});
     if (!hired || hired->rows.empty() || !transaction.commit()) {
