@@ -188,6 +188,13 @@ bool GameServer::open(std::string& why)
     if (!db_) {
         return false;
     }
+    if (ServerStore::isPostgresAddress(options_.db_path)) {
+        link_ = std::make_unique<PostgresInstanceLink>();
+        if (!link_->open(options_.db_path, why)) {
+            return false;
+        }
+        info("server " + link_->instanceId() + " shares chat and pushes with the other servers on its database");
+    }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         why = std::string("cannot make the wake-up pipe: ") + std::strerror(errno);
@@ -252,6 +259,7 @@ void GameServer::run()
         order.clear();
         fds.push_back({wakeRead_, POLLIN, 0});
         fds.push_back({listener_, POLLIN, 0});
+        fds.push_back({link_ ? link_->socket() : -1, POLLIN, 0});
         for (auto& [fd, client] : clients_) {
             short events = POLLIN;
             if (!client.writing.empty()) {
@@ -280,13 +288,14 @@ void GameServer::run()
         if (fds[1].revents & POLLIN) {
             acceptClients(now);
         }
+        takeOthersEvents();
         for (size_t i = 0; i < order.size(); ++i) {
             auto it = clients_.find(order[i]);
             if (it == clients_.end()) {
                 continue;
             }
             Client& client = it->second;
-            short revents = fds[i + 2].revents;
+            short revents = fds[i + 3].revents;
             if (!client.closed && (revents & (POLLIN | POLLHUP | POLLERR))) {
                 readClient(client, now);
             }
@@ -656,6 +665,52 @@ void GameServer::bindPlayer(Client& client, int player)
     // Private messages that came while the player had no connection.
     for (const ChatRow& row : db_->claimUndelivered(player)) {
         queueReply(client, chatPush(0, row), true);
+        client.claimedChats.insert(row.id);
+    }
+}
+
+void GameServer::tellOthers(PostgresInstanceLink::Kind kind, int player, std::int64_t chatId, const std::string& text)
+{
+    std::string why;
+    if (link_ && !link_->publish({kind, player, chatId, text}, why)) {
+        error(why);
+    }
+}
+
+void GameServer::takeOthersEvents()
+{
+    if (!link_) {
+        return;
+    }
+    std::string why;
+    for (const auto& event : link_->receive(why)) {
+        using Kind = PostgresInstanceLink::Kind;
+        if (event.kind == Kind::Everyone) {
+            for (auto& [fd, client] : clients_) {
+                if (!client.closed) {
+                    queueReply(client, event.text, true);
+                }
+            }
+            continue;
+        }
+        bool delivered = false;
+        for (auto& [fd, client] : clients_) {
+            if (client.closed || client.player != event.player) {
+                continue;
+            }
+            delivered = true;
+            // A connection that signed in meanwhile may have taken this message from the store already.
+            if (event.kind == Kind::PrivateChat && client.claimedChats.count(event.chat_id) != 0) {
+                continue;
+            }
+            queueReply(client, event.text, event.kind == Kind::PrivateChat);
+        }
+        if (delivered && event.kind == Kind::PrivateChat) {
+            db_->markDelivered(event.chat_id);
+        }
+    }
+    if (!why.empty()) {
+        error(why);
     }
 }
 
@@ -780,8 +835,10 @@ void GameServer::onChat(Client& client, const Request& r)
                 queueReply(other, push, true);
             }
         }
+        tellOthers(PostgresInstanceLink::Kind::Everyone, 0, row.id, push);
     } else {
         pushToPlayer(to, push, true);
+        tellOthers(PostgresInstanceLink::Kind::PrivateChat, to, row.id, push);
     }
 }
 
@@ -896,7 +953,9 @@ void GameServer::onTopUp(Client& client, const Request& r)
         return;
     }
     info("player " + std::to_string(*player) + " topped up " + std::to_string(offer.amount));
-    pushToPlayer(*player, header("16", r.num, offer.amount), false);
+    const std::string push = header("16", r.num, offer.amount);
+    pushToPlayer(*player, push, false);
+    tellOthers(PostgresInstanceLink::Kind::Player, *player, 0, push);
 }
 
 void GameServer::onRegister(Client& client, const Request& r)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/gameserver/HashingPool.h"
+#include "tools/gameserver/PostgresInstanceLink.h"
 #include "tools/gameserver/RequestStream.h"
 #include "tools/gameserver/ServerOptions.h"
 #include "tools/gameserver/ServerRules.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 namespace lbserver {
@@ -85,6 +87,7 @@ private:
         size_t junkBytes = 0;     // received since the last request that held none
         bool hashing = false;     // a password is being hashed for it: later requests wait
         std::deque<RequestStream::Item> deferred;
+        std::set<std::int64_t> claimedChats; // private messages it took from the store on sign-in
     };
     // What a player may still say before the chat limit holds them back.
     struct ChatAllowance {
@@ -110,6 +113,9 @@ private:
     bool allowChat(int player);
     void queueReply(Client& client, std::string text, bool chatPush = false);
     void pushToPlayer(int player, const std::string& text, bool chatPush);
+    // The same push for the other servers on this database.
+    void tellOthers(PostgresInstanceLink::Kind kind, int player, std::int64_t chatId, const std::string& text);
+    void takeOthersEvents();
     std::optional<int> playerOf(Client& client);
     void bindPlayer(Client& client, int player);
 
@@ -150,6 +156,7 @@ private:
     std::map<int, ChatAllowance> chatAllowance_;
     std::uint64_t nextSerial_ = 1;
     std::unique_ptr<HashingPool> hashing_;
+    std::unique_ptr<PostgresInstanceLink> link_; // only on a shared PostgreSQL database
 };
 
 } // namespace lbserver
