@@ -166,20 +166,57 @@ GameServer::~GameServer()
     }
 }
 
-void GameServer::info(const std::string& line) const
-{
-    if (!options_.quiet) {
-        error(line);
-    }
-}
-
-void GameServer::error(const std::string& line) const
+void GameServer::write(const std::string& line) const
 {
     if (log_) {
         log_(line);
-    } else {
-        std::fprintf(stderr, "lanebattle-server: %s\n", line.c_str());
+        return;
     }
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::fprintf(stderr, "%s lanebattle-server: %s\n", stamp, line.c_str());
+}
+
+void GameServer::info(const std::string& line) const
+{
+    if (options_.log_level >= LogLevel::Info) {
+        write(line);
+    }
+}
+
+void GameServer::debug(const std::string& line) const
+{
+    if (options_.log_level >= LogLevel::Debug) {
+        write(line);
+    }
+}
+
+void GameServer::error(const std::string& line)
+{
+    ++errors_;
+    write(line);
+}
+
+void GameServer::logHealth(Clock::time_point now)
+{
+    const double seconds = std::chrono::duration<double>(now - lastHealth_).count();
+    const auto players = std::count_if(clients_.begin(), clients_.end(),
+                                       [](const auto& entry) { return entry.second.player != 0; });
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? static_cast<double>(requests_) / seconds : 0.0);
+    std::string line = "health: " + std::to_string(clients_.size()) + " clients (" + std::to_string(players) +
+                       " players), " + std::to_string(requests_) + " requests (" + rate + "/s), " +
+                       std::to_string(errors_) + " errors, database " + (db_->schemaVersion() > 0 ? "ok" : "failing");
+    if (link_) {
+        line += std::string(", link ") + (link_->socket() != -1 ? "up" : "down");
+    }
+    info(line);
+    requests_ = 0;
+    errors_ = 0;
+    lastHealth_ = now;
 }
 
 bool GameServer::open(std::string& why)
@@ -221,7 +258,7 @@ bool GameServer::open(std::string& why)
         why = "not an IPv4 address: " + options_.address;
         return false;
     }
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 64) != 0) {
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, SOMAXCONN) != 0) {
         why =
             "cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + std::strerror(errno);
         return false;
@@ -269,6 +306,10 @@ void GameServer::run()
             order.push_back(fd);
             wake = std::min(wake, nextWake(client, now));
         }
+        if (options_.health_seconds > 0) {
+            wake = std::min(wake, lastHealth_ + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(options_.health_seconds)));
+        }
         auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
         int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(waitMs, 0, 1000)));
         if (ready < 0 && errno != EINTR) {
@@ -283,6 +324,10 @@ void GameServer::run()
         }
         if (stopping_) {
             break;
+        }
+        if (options_.health_seconds > 0 &&
+            now - lastHealth_ >= std::chrono::duration<double>(options_.health_seconds)) {
+            logHealth(now);
         }
         hashing_->runCompleted();
         if (fds[1].revents & POLLIN) {
@@ -310,7 +355,56 @@ void GameServer::run()
             it = it->second.closed ? clients_.erase(it) : std::next(it);
         }
     }
-    info("stopped");
+    shutDown();
+}
+
+void GameServer::shutDown()
+{
+    ::close(listener_);
+    listener_ = -1;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options_.shutdown_ms);
+    std::vector<pollfd> fds;
+    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+        hashing_->runCompleted();
+        const bool busy = hashing_->outstanding() > 0 ||
+                          std::any_of(clients_.begin(), clients_.end(), [](const auto& entry) {
+                              const Client& client = entry.second;
+                              return !client.closed && (!client.writing.empty() ||
+                                                        std::any_of(client.queue.begin(), client.queue.end(),
+                                                                    [](const Outgoing& o) { return !o.heartbeat; }));
+                          });
+        if (!busy) {
+            break;
+        }
+        fds.clear();
+        fds.push_back({wakeRead_, POLLIN, 0});
+        for (auto& [fd, client] : clients_) {
+            if (!client.closed && !client.writing.empty()) {
+                fds.push_back({fd, POLLOUT, 0});
+            }
+        }
+        ::poll(fds.data(), fds.size(), 10);
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        now = Clock::now();
+        for (auto& [fd, client] : clients_) {
+            if (!client.closed) {
+                writeClient(client, now);
+            }
+        }
+    }
+    // The game takes a closed connection for the server going away and offers to reconnect.
+    size_t told = 0;
+    for (auto& [fd, client] : clients_) {
+        if (!client.closed) {
+            ::shutdown(client.fd, SHUT_RDWR);
+            closeClient(client, "the server is stopping");
+            ++told;
+        }
+    }
+    clients_.clear();
+    info("stopped; closed " + std::to_string(told) + " connections");
 }
 
 GameServer::Clock::time_point GameServer::nextWake(const Client& client, Clock::time_point now) const
@@ -343,7 +437,7 @@ void GameServer::acceptClients(Clock::time_point now)
             }
             return;
         }
-        if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
+        if (clients_.size() >= static_cast<size_t>(options_.max_clients)) {
             error("too many clients; refusing one");
             ::close(fd);
             continue;
@@ -457,10 +551,18 @@ void GameServer::serveItem(Client& client, RequestStream::Item& item)
                                         " bytes that hold no request");
             }
             break;
-        case RequestStream::Item::Kind::Request:
-            info("client " + client.peer + " request: " + printable(masked(item.text)));
+        case RequestStream::Item::Kind::Request: {
+            const auto started = Clock::now();
             handle(client, item.request);
+            ++requests_;
+            if (options_.log_level >= LogLevel::Info) {
+                const auto micros =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+                info("client " + client.peer + " request: " + printable(masked(item.text)) + " (" +
+                     std::to_string(micros) + " us)");
+            }
             break;
+        }
         }
     }
 }
@@ -685,6 +787,7 @@ void GameServer::takeOthersEvents()
     std::string why;
     for (const auto& event : link_->receive(why)) {
         using Kind = PostgresInstanceLink::Kind;
+        debug("event from another server for player " + std::to_string(event.player) + ": " + printable(event.text));
         if (event.kind == Kind::Everyone) {
             for (auto& [fd, client] : clients_) {
                 if (!client.closed) {

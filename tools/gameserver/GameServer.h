@@ -28,7 +28,6 @@ public:
     using LogSink = std::function<void(const std::string& line)>;
     using Clock = std::chrono::steady_clock;
 
-    static constexpr int kMaxClients = 1024;
     static constexpr int kRankingRows = 20;
     static constexpr int kNameCandidates = 3;
     static constexpr size_t kMaxChatBytes = 60;
@@ -95,8 +94,14 @@ private:
         Clock::time_point refilled;
     };
 
+    void write(const std::string& line) const;
     void info(const std::string& line) const;
-    void error(const std::string& line) const;
+    void debug(const std::string& line) const;
+    void error(const std::string& line);
+    void logHealth(Clock::time_point now);
+    // After stop(): no new clients or requests; registrations under way finish
+    // and what is queued is sent, for at most --shutdown-ms; then every connection is closed.
+    void shutDown();
 
     void acceptClients(Clock::time_point now);
     void readClient(Client& client, Clock::time_point now);
@@ -155,6 +160,9 @@ private:
     std::map<int, Client> clients_;
     std::map<int, ChatAllowance> chatAllowance_;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t requests_ = 0; // since the last health line
+    std::uint64_t errors_ = 0;
+    Clock::time_point lastHealth_ = Clock::now();
     std::unique_ptr<HashingPool> hashing_;
     std::unique_ptr<PostgresInstanceLink> link_; // only on a shared PostgreSQL database
 };
