@@ -107,7 +107,7 @@ bool ServerOptions::apply(const std::vector<std::string>& args, std::string& err
         } else if (arg == "--max-outgoing-kb") {
             ok = integer(1, 1048576, options.max_outgoing_kb);
         } else if (arg == "--max-per-address") {
-            ok = integer(1, 1024, options.max_per_address);
+            ok = integer(1, 100000, options.max_per_address);
         } else if (arg == "--chat-burst") {
             ok = integer(1, 1000, options.chat_burst);
         } else if (arg == "--chat-per-second") {
