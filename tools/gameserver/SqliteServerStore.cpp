@@ -90,7 +90,10 @@ bool SqliteServerStore::open(const std::string& path, std::string& error)
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     std::string why;
-    if (!script("PRAGMA foreign_keys = ON") || !migrate(kMigrations, why)) {
+    // A write-ahead log syncs once per commit instead of a rollback journal's several, which
+    // is what holds a busy server back; every commit still reaches the disk before it is answered.
+    if (!script("PRAGMA foreign_keys = ON") || !script("PRAGMA journal_mode = WAL") ||
+        !script("PRAGMA synchronous = FULL") || !migrate(kMigrations, why)) {
         error = "cannot set up the database " + path + ": " + (why.empty() ? error_ : why);
         close();
         return false;

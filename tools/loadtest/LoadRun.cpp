@@ -250,7 +250,7 @@ void LoadRun::onReply(Client& client, const std::string& text, Clock::time_point
     const auto status = number(head[2]);
     client.pending = Op::None;
     const bool signingIn = client.state == Client::State::Registering;
-    stats_.latency(signingIn ? (op == Op::Register ? "register" : "sign-in") : opName(static_cast<int>(op)),
+    stats_.latency(signingIn ? (op == Op::Register ? "sign-in register" : "sign-in shop") : opName(static_cast<int>(op)),
                    std::chrono::duration_cast<std::chrono::microseconds>(now - client.sentAt).count());
     if (!signingIn && measureStarted_ && client.sentAt >= measureFrom_ && client.sentAt < measureUntil_) {
         ++measuredAnswers_;

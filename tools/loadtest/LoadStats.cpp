@@ -15,7 +15,7 @@ std::string row(const std::string& kind, std::vector<std::int64_t> micros)
         return static_cast<double>(micros[index]) / 1000.0;
     };
     char line[160];
-    std::snprintf(line, sizeof line, "  %-10s %9zu  p50 %8.2f  p95 %8.2f  p99 %8.2f  max %8.2f ms\n", kind.c_str(),
+    std::snprintf(line, sizeof line, "  %-16s %9zu  p50 %8.2f  p95 %8.2f  p99 %8.2f  max %8.2f ms\n", kind.c_str(),
                   micros.size(), at(0.5), at(0.95), at(0.99), at(1.0));
     return line;
 }
@@ -43,8 +43,11 @@ std::string LoadStats::latencyTable() const
     std::string out;
     std::vector<std::int64_t> all;
     for (const auto& [kind, micros] : latencies_) {
-        if (!micros.empty()) {
-            out += row(kind, micros);
+        if (micros.empty()) {
+            continue;
+        }
+        out += row(kind, micros);
+        if (kind.rfind("sign-in", 0) != 0) {
             all.insert(all.end(), micros.begin(), micros.end());
         }
     }

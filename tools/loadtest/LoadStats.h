@@ -14,7 +14,7 @@ public:
     void count(const std::string& what, std::int64_t by = 1);
     [[nodiscard]] std::int64_t counted(const std::string& what) const;
 
-    // One line per kind and one for all: count, p50, p95, p99 and the largest, in ms.
+    // One line per kind and one for all but the sign-in kinds: count, p50, p95, p99 and the largest, in ms.
     [[nodiscard]] std::string latencyTable() const;
     [[nodiscard]] std::string counts() const;
 
