@@ -352,7 +352,12 @@ void GameServer::run()
             }
         }
         for (auto it = clients_.begin(); it != clients_.end();) {
-            it = it->second.closed ? clients_.erase(it) : std::next(it);
+            if (it->second.closed) {
+                forget(it->second);
+                it = clients_.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
     shutDown();
@@ -404,6 +409,7 @@ void GameServer::shutDown()
         }
     }
     clients_.clear();
+    connectionsByPlayer_.clear();
     info("stopped; closed " + std::to_string(told) + " connections");
 }
 
@@ -739,9 +745,38 @@ std::string GameServer::malform(const std::string& text, bool isChatPush) const
 
 void GameServer::pushToPlayer(int player, const std::string& text, bool isChatPush)
 {
-    for (auto& [fd, client] : clients_) {
-        if (!client.closed && client.player == player) {
-            queueReply(client, text, isChatPush);
+    for (Client* client : connectionsOf(player)) {
+        queueReply(*client, text, isChatPush);
+    }
+}
+
+std::vector<GameServer::Client*> GameServer::connectionsOf(int player)
+{
+    std::vector<Client*> open;
+    auto [first, last] = connectionsByPlayer_.equal_range(player);
+    for (auto it = first; it != last; ++it) {
+        auto found = clients_.find(it->second);
+        if (found != clients_.end() && !found->second.closed) {
+            open.push_back(&found->second);
+        }
+    }
+    return open;
+}
+
+void GameServer::setPlayer(Client& client, int player)
+{
+    forget(client);
+    client.player = player;
+    connectionsByPlayer_.emplace(player, client.fd);
+}
+
+void GameServer::forget(const Client& client)
+{
+    auto [first, last] = connectionsByPlayer_.equal_range(client.player);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == client.fd) {
+            connectionsByPlayer_.erase(it);
+            return;
         }
     }
 }
@@ -756,14 +791,14 @@ std::optional<int> GameServer::playerOf(Client& client)
         error("cannot create a player for " + client.peer);
         return std::nullopt;
     }
-    client.player = *made;
+    setPlayer(client, *made);
     info("client " + client.peer + " is guest player " + std::to_string(client.player));
     return made;
 }
 
 void GameServer::bindPlayer(Client& client, int player)
 {
-    client.player = player;
+    setPlayer(client, player);
     // Private messages that came while the player had no connection.
     for (const ChatRow& row : db_->claimUndelivered(player)) {
         queueReply(client, chatPush(0, row), true);
@@ -796,19 +831,15 @@ void GameServer::takeOthersEvents()
             }
             continue;
         }
-        bool delivered = false;
-        for (auto& [fd, client] : clients_) {
-            if (client.closed || client.player != event.player) {
-                continue;
-            }
-            delivered = true;
+        const auto connections = connectionsOf(event.player);
+        for (Client* client : connections) {
             // A connection that signed in meanwhile may have taken this message from the store already.
-            if (event.kind == Kind::PrivateChat && client.claimedChats.count(event.chat_id) != 0) {
+            if (event.kind == Kind::PrivateChat && client->claimedChats.count(event.chat_id) != 0) {
                 continue;
             }
-            queueReply(client, event.text, event.kind == Kind::PrivateChat);
+            queueReply(*client, event.text, event.kind == Kind::PrivateChat);
         }
-        if (delivered && event.kind == Kind::PrivateChat) {
+        if (!connections.empty() && event.kind == Kind::PrivateChat) {
             db_->markDelivered(event.chat_id);
         }
     }
@@ -921,9 +952,7 @@ void GameServer::onChat(Client& client, const Request& r)
         return;
     }
     ChatRow row{0, *player, to, r.s1, static_cast<std::int64_t>(std::time(nullptr))};
-    bool online = to == -1 || std::any_of(clients_.begin(), clients_.end(), [&](const auto& entry) {
-                      return !entry.second.closed && entry.second.player == to;
-                  });
+    const bool online = to == -1 || !connectionsOf(to).empty();
     auto id = db_->addChat(row, online);
     if (!id) {
         error("cannot store a chat message of player " + std::to_string(*player));

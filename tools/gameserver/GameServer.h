@@ -17,6 +17,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace lbserver {
 
@@ -118,6 +120,10 @@ private:
     bool allowChat(int player);
     void queueReply(Client& client, std::string text, bool chatPush = false);
     void pushToPlayer(int player, const std::string& text, bool chatPush);
+    // The open connections signed in as the player.
+    std::vector<Client*> connectionsOf(int player);
+    void setPlayer(Client& client, int player);
+    void forget(const Client& client);
     // The same push for the other servers on this database.
     void tellOthers(PostgresInstanceLink::Kind kind, int player, std::int64_t chatId, const std::string& text);
     void takeOthersEvents();
@@ -158,6 +164,7 @@ private:
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
     std::map<int, Client> clients_;
+    std::unordered_multimap<int, int> connectionsByPlayer_; // player -> descriptor
     std::map<int, ChatAllowance> chatAllowance_;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t requests_ = 0; // since the last health line

@@ -47,6 +47,12 @@ CREATE TABLE chat (
 );
 CREATE INDEX chat_undelivered ON chat(to_id, delivered);
 )",
+    // The rankings read the top rows in these orders instead of sorting every player.
+    R"(
+CREATE INDEX players_by_progress ON players(chapter DESC, level DESC, id);
+CREATE INDEX players_by_gold ON players(gold DESC, id);
+CREATE INDEX players_by_rmb ON players(rmb DESC, id);
+)",
 };
 
 // A unique key refused the row.

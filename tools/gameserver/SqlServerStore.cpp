@@ -256,29 +256,39 @@ ServerStore::Exchange SqlServerStore::exchange(int id, Balance pay, std::int64_t
                                                std::int64_t amount, std::int64_t cap)
 {
     Exchange result;
+    if (pay == gain) {
+        error_ = "an exchange pays from one balance into another";
+        return result;
+    }
     Transaction transaction(*this);
     if (!transaction) {
         return result;
     }
-    auto paid = balance(id, pay);
-    auto gained = balance(id, gain);
-    if (!paid || !gained) {
+    const std::string paid = columnOf(pay);
+    const std::string gained = columnOf(gain);
+    auto before = query("SELECT " + paid + ", " + gained + " FROM players WHERE id = $1" + lockingRead(), {id64(id)});
+    if (!before || before->rows.empty()) {
         return result;
     }
-    if (*paid < cost) {
+    const std::int64_t paidBefore = before->integer(0, 0);
+    const std::int64_t gainedBefore = before->integer(0, 1);
+    if (paidBefore < cost) {
         result.outcome = Outcome::NotEnough;
         return result;
     }
-    if (cap >= 0 && *gained + amount > cap) {
+    if (cap >= 0 && gainedBefore + amount > cap) {
         result.outcome = Outcome::OverCap;
         return result;
     }
-    if (!addBalance(id, pay, -cost) || !addBalance(id, gain, amount) || !transaction.commit()) {
+    auto updated = query("UPDATE players SET " + paid + " = " + paid + " - $1, " + gained + " = " + gained +
+                             " + $2 WHERE id = $3",
+                         {cost, amount, id64(id)});
+    if (!updated || updated->changed != 1 || !transaction.commit()) {
         return result;
     }
     result.outcome = Outcome::Done;
-    result.paid_balance = *paid - cost;
-    result.gained_balance = *gained + amount;
+    result.paid_balance = paidBefore - cost;
+    result.gained_balance = gainedBefore + amount;
     return result;
 }
 

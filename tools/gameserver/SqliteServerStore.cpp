@@ -46,6 +46,12 @@ CREATE TABLE IF NOT EXISTS chat (
 );
 CREATE INDEX IF NOT EXISTS chat_undelivered ON chat(to_id, delivered);
 )",
+    // The rankings read the top rows in these orders instead of sorting every player.
+    R"(
+CREATE INDEX players_by_progress ON players(chapter DESC, level DESC, id);
+CREATE INDEX players_by_gold ON players(gold DESC, id);
+CREATE INDEX players_by_rmb ON players(rmb DESC, id);
+)",
 };
 
 // The shared statements number their values $1, $2...; SQLite's own spelling is ?1, ?2...

@@ -222,13 +222,13 @@ TEST_P(StoreOnBothBackends, SchemaIsMigratedOnceAndANewerOneIsRefused)
     {
         auto store = openStore();
         ASSERT_TRUE(store);
-        EXPECT_EQ(store->schemaVersion(), 1);
+        EXPECT_EQ(store->schemaVersion(), 2);
         ASSERT_TRUE(store->createPlayer(rules));
     }
     {
         auto reopened = openStore();
         ASSERT_TRUE(reopened);
-        EXPECT_EQ(reopened->schemaVersion(), 1);
+        EXPECT_EQ(reopened->schemaVersion(), 2);
         EXPECT_TRUE(reopened->playerExists(1)); // kept, not created again
     }
     ASSERT_TRUE(raw("UPDATE schema_version SET version = 99"));
@@ -261,7 +261,7 @@ TEST(SqliteStore, AnUnversionedFileIsTakenOverWithItsRows)
     std::string error;
     auto store = ServerStore::open(path, error);
     ASSERT_TRUE(store) << error;
-    EXPECT_EQ(store->schemaVersion(), 1);
+    EXPECT_EQ(store->schemaVersion(), 2);
     ASSERT_TRUE(store->player(1));
     EXPECT_EQ(store->player(1)->rmb, 42);
     EXPECT_TRUE(store->addChat({0, 1, -1, "hello", 1}, true)); // the tables it lacked are there now
