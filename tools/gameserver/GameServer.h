@@ -23,8 +23,9 @@
 namespace lbserver {
 
 // The reference game server: one thread, poll() over the listening socket and
-// every client. It answers the game's requests from its SQLite store, pushes
+// every client. It answers the game's requests from its store, pushes
 // chat records and top-up results, and keeps clients alive with the heartbeat.
+// On a shared PostgreSQL store it passes its pushes on to the other servers.
 class GameServer {
 public:
     using LogSink = std::function<void(const std::string& line)>;
