@@ -203,8 +203,8 @@ void GameServer::error(const std::string& line)
 void GameServer::logHealth(Clock::time_point now)
 {
     const double seconds = std::chrono::duration<double>(now - lastHealth_).count();
-    const auto players = std::count_if(clients_.begin(), clients_.end(),
-                                       [](const auto& entry) { return entry.second.player != 0; });
+    const auto players =
+        std::count_if(clients_.begin(), clients_.end(), [](const auto& entry) { return entry.second.player != 0; });
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? static_cast<double>(requests_) / seconds : 0.0);
     std::string line = "health: " + std::to_string(clients_.size()) + " clients (" + std::to_string(players) +
@@ -258,7 +258,8 @@ bool GameServer::open(std::string& why)
         why = "not an IPv4 address: " + options_.address;
         return false;
     }
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, SOMAXCONN) != 0) {
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, SOMAXCONN) != 0) {
         why =
             "cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + std::strerror(errno);
         return false;
@@ -371,13 +372,13 @@ void GameServer::shutDown()
     std::vector<pollfd> fds;
     for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
         hashing_->runCompleted();
-        const bool busy = hashing_->outstanding() > 0 ||
-                          std::any_of(clients_.begin(), clients_.end(), [](const auto& entry) {
-                              const Client& client = entry.second;
-                              return !client.closed && (!client.writing.empty() ||
-                                                        std::any_of(client.queue.begin(), client.queue.end(),
-                                                                    [](const Outgoing& o) { return !o.heartbeat; }));
-                          });
+        const bool busy =
+            hashing_->outstanding() > 0 || std::any_of(clients_.begin(), clients_.end(), [](const auto& entry) {
+                const Client& client = entry.second;
+                return !client.closed &&
+                       (!client.writing.empty() || std::any_of(client.queue.begin(), client.queue.end(),
+                                                               [](const Outgoing& o) { return !o.heartbeat; }));
+            });
         if (!busy) {
             break;
         }
@@ -1031,7 +1032,7 @@ void GameServer::onBuy(Client& client, const Request& r, Balance gain, int unitP
         return;
     }
     auto result = db_->exchange(*player, Balance::Rmb, static_cast<std::int64_t>(units) * unitPrice, gain,
-                               static_cast<std::int64_t>(units) * unitAmount, cap);
+                                static_cast<std::int64_t>(units) * unitAmount, cap);
     switch (result.outcome) {
     case Outcome::Done:
         queueReply(client, header(r.type, r.num, 1) + fields(result.gained_balance, result.paid_balance));

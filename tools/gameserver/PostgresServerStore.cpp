@@ -205,8 +205,7 @@ std::optional<SqlRows> PostgresServerStore::query(const std::string& sql, const 
     for (int row = 0; row < count; ++row) {
         auto& cells = rows.rows.emplace_back();
         for (int column = 0; column < columns; ++column) {
-            cells.emplace_back(PQgetvalue(result, row, column),
-                               static_cast<size_t>(PQgetlength(result, row, column)));
+            cells.emplace_back(PQgetvalue(result, row, column), static_cast<size_t>(PQgetlength(result, row, column)));
         }
     }
     const char* changed = PQcmdTuples(result);

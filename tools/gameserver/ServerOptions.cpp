@@ -193,29 +193,53 @@ bool ServerOptions::consistent(std::string& error) const
     return true;
 }
 
+namespace {
+
+const char* noVariables(const char*)
+{
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error)
 {
-    return load(args, [](const char*) -> const char* { return nullptr; }, error);
+    return load(args, noVariables, error);
 }
 
 const std::vector<ServerOptions::Switch>& ServerOptions::switches()
 {
     static const std::vector<Switch> all = {
-        {"address", true},         {"port", true},
-        {"db", true},              {"rules", true},
-        {"heartbeat", true},       {"heartbeat-misses", true},
-        {"version", true},         {"notice", true},
-        {"update-dir", true},      {"http-port", true},
-        {"gap-ms", true},          {"pbkdf2-iterations", true},
-        {"seed", true},            {"max-outgoing-kb", true},
-        {"max-per-address", true}, {"max-clients", true},
-        {"chat-burst", true},      {"chat-per-second", true},
-        {"max-junk-bytes", true},  {"hash-threads", true},
-        {"log-level", true},       {"health-seconds", true},
-        {"shutdown-ms", true},     {"quiet", false},
-        {"delay-ms", true},        {"split", false},
-        {"merge", false},          {"drop-every", true},
-        {"close-after", true},     {"malformed", false},
+        {"address", true},
+        {"port", true},
+        {"db", true},
+        {"rules", true},
+        {"heartbeat", true},
+        {"heartbeat-misses", true},
+        {"version", true},
+        {"notice", true},
+        {"update-dir", true},
+        {"http-port", true},
+        {"gap-ms", true},
+        {"pbkdf2-iterations", true},
+        {"seed", true},
+        {"max-outgoing-kb", true},
+        {"max-per-address", true},
+        {"max-clients", true},
+        {"chat-burst", true},
+        {"chat-per-second", true},
+        {"max-junk-bytes", true},
+        {"hash-threads", true},
+        {"log-level", true},
+        {"health-seconds", true},
+        {"shutdown-ms", true},
+        {"quiet", false},
+        {"delay-ms", true},
+        {"split", false},
+        {"merge", false},
+        {"drop-every", true},
+        {"close-after", true},
+        {"malformed", false},
     };
     return all;
 }
@@ -293,7 +317,8 @@ bool configArgs(const std::string& path, std::vector<std::string>& args, std::st
         if (value.isString()) {
             args.push_back(std::string("--") + key);
             args.push_back(value.asString());
-        } else if (auto whole = eng::JsonReader::integer(value, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max())) {
+        } else if (auto whole = eng::JsonReader::integer(value, std::numeric_limits<std::int64_t>::min(),
+                                                         std::numeric_limits<std::int64_t>::max())) {
             args.push_back(std::string("--") + key);
             args.push_back(std::to_string(*whole));
         } else if (auto number = eng::JsonReader::number(value)) {

@@ -13,16 +13,16 @@ enum class LogLevel { Error, Info, Debug };
 // variables, then the command line, each later one winning.
 struct ServerOptions {
     std::string address = "127.0.0.1";
-    unsigned port = 7777;           // 0: any free port, printed at start-up
-    double heartbeat_seconds = 5.0; // 0: no heartbeat
-    int heartbeat_misses = 3;       // silent periods before a client is dropped
+    unsigned port = 7777;                         // 0: any free port, printed at start-up
+    double heartbeat_seconds = 5.0;               // 0: no heartbeat
+    int heartbeat_misses = 3;                     // silent periods before a client is dropped
     std::string db_path = "lanebattle-server.db"; // or a postgresql:// address
-    std::string rules_path;        // JSON with prices and offers; empty: built-in values
-    std::string version = "1.0.0"; // the current game version for request type 11
-    std::string notice;            // notice sent with type-11 answers
-    std::string update_dir;        // served over HTTP under /update/; empty: no HTTP
-    unsigned http_port = 7780;     // 0: any free port, printed at start-up
-    int gap_ms = 10;               // least time between two messages to one client
+    std::string rules_path;                       // JSON with prices and offers; empty: built-in values
+    std::string version = "1.0.0";                // the current game version for request type 11
+    std::string notice;                           // notice sent with type-11 answers
+    std::string update_dir;                       // served over HTTP under /update/; empty: no HTTP
+    unsigned http_port = 7780;                    // 0: any free port, printed at start-up
+    int gap_ms = 10;                              // least time between two messages to one client
     int pbkdf2_iterations = 100000;
     unsigned seed = 0; // random names; 0: seeded from the system
     LogLevel log_level = LogLevel::Info;

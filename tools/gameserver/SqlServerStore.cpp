@@ -237,8 +237,8 @@ bool SqlServerStore::nameTaken(const std::string& name, int except_id)
 
 std::optional<std::int64_t> SqlServerStore::balance(int id, Balance which)
 {
-    auto found = query(std::string("SELECT ") + columnOf(which) + " FROM players WHERE id = $1" + lockingRead(),
-                       {id64(id)});
+    auto found =
+        query(std::string("SELECT ") + columnOf(which) + " FROM players WHERE id = $1" + lockingRead(), {id64(id)});
     if (!found || found->rows.empty()) {
         return std::nullopt;
     }
@@ -280,9 +280,9 @@ ServerStore::Exchange SqlServerStore::exchange(int id, Balance pay, std::int64_t
         result.outcome = Outcome::OverCap;
         return result;
     }
-    auto updated = query("UPDATE players SET " + paid + " = " + paid + " - $1, " + gained + " = " + gained +
-                             " + $2 WHERE id = $3",
-                         {cost, amount, id64(id)});
+    auto updated =
+        query("UPDATE players SET " + paid + " = " + paid + " - $1, " + gained + " = " + gained + " + $2 WHERE id = $3",
+              {cost, amount, id64(id)});
     if (!updated || updated->changed != 1 || !transaction.commit()) {
         return result;
     }

@@ -48,7 +48,9 @@ const char* opName(int op)
 
 } // namespace
 
-LoadRun::LoadRun(LoadSettings settings) : settings_(std::move(settings)) {}
+LoadRun::LoadRun(LoadSettings settings) : settings_(std::move(settings))
+{
+}
 
 bool LoadRun::measuring(Clock::time_point now) const
 {
@@ -250,7 +252,8 @@ void LoadRun::onReply(Client& client, const std::string& text, Clock::time_point
     const auto status = number(head[2]);
     client.pending = Op::None;
     const bool signingIn = client.state == Client::State::Registering;
-    stats_.latency(signingIn ? (op == Op::Register ? "sign-in register" : "sign-in shop") : opName(static_cast<int>(op)),
+    stats_.latency(signingIn ? (op == Op::Register ? "sign-in register" : "sign-in shop")
+                             : opName(static_cast<int>(op)),
                    std::chrono::duration_cast<std::chrono::microseconds>(now - client.sentAt).count());
     if (!signingIn && measureStarted_ && client.sentAt >= measureFrom_ && client.sentAt < measureUntil_) {
         ++measuredAnswers_;
@@ -343,14 +346,13 @@ bool LoadRun::run(std::string& report)
     for (;;) {
         auto now = Clock::now();
         connectSome(now);
-        const int dead = static_cast<int>(std::count_if(clients_.begin(), clients_.end(), [](const Client& c) {
-            return c.state == Client::State::Dead;
-        }));
+        const int dead = static_cast<int>(std::count_if(
+            clients_.begin(), clients_.end(), [](const Client& c) { return c.state == Client::State::Dead; }));
         if (!measureStarted_ && (ready_ + dead >= settings_.clients || now - begun_ > kSignInTimeout)) {
             measureStarted_ = true;
             measureFrom_ = now;
-            measureUntil_ = now + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(settings_.seconds));
+            measureUntil_ =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings_.seconds));
             nextPublic = now;
             for (auto& client : clients_) {
                 if (client.state == Client::State::Ready) {
@@ -459,8 +461,8 @@ bool LoadRun::check(std::string& report)
     for (size_t serial = 0; serial < messages_.size(); ++serial) {
         const Message& message = messages_[serial];
         auto judge = [&](const Client& receiver, int seen) {
-            const bool owed = message.confirmed && receiver.state == Client::State::Ready &&
-                              receiver.readyAt < message.sentAt;
+            const bool owed =
+                message.confirmed && receiver.state == Client::State::Ready && receiver.readyAt < message.sentAt;
             expected += owed ? 1 : 0;
             lost += owed && seen == 0 ? 1 : 0;
             doubled += seen > 1 ? 1 : 0;
@@ -531,8 +533,8 @@ bool LoadRun::checkBalances(std::string& report)
     report += "balances: " + std::to_string(players) + " players; the answers spent " + std::to_string(spent) +
               " and credited " + std::to_string(toppedUp) + " premium; they promise " + std::to_string(promised) +
               ", the store holds " + std::to_string(held) + "; " + std::to_string(wrong) + " players differ, " +
-              std::to_string(uncertainAnswered) + " by a request whose answer never came; " +
-              std::to_string(negative) + " negative\n";
+              std::to_string(uncertainAnswered) + " by a request whose answer never came; " + std::to_string(negative) +
+              " negative\n";
     return wrong == 0 && negative == 0;
 }
 

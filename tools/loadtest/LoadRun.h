@@ -17,15 +17,15 @@ struct LoadSettings {
     };
     std::vector<Server> servers;
     int clients = 100;
-    double seconds = 10;         // the measured part, after every client has signed in
-    double rate = 0.5;           // requests per client per second, spread at random
-    double publicPerSecond = 2;  // public chat messages per second over all clients
+    double seconds = 10;        // the measured part, after every client has signed in
+    double rate = 0.5;          // requests per client per second, spread at random
+    double publicPerSecond = 2; // public chat messages per second over all clients
     double connectPerSecond = 2000;
-    double settleSeconds = 3;    // after the measured part, for the last replies and pushes
-    int timeoutMs = 10000;       // a reply later than this counts as lost
-    int goldPrice = 10;          // premium per unit of gold (the server's rmbPreOneGolds)
-    std::string db;              // the servers' store, to check the balances against
-    std::string tag;             // accounts are <tag><index>
+    double settleSeconds = 3; // after the measured part, for the last replies and pushes
+    int timeoutMs = 10000;    // a reply later than this counts as lost
+    int goldPrice = 10;       // premium per unit of gold (the server's rmbPreOneGolds)
+    std::string db;           // the servers' store, to check the balances against
+    std::string tag;          // accounts are <tag><index>
 };
 
 // Clients speaking the game's protocol (framing, heartbeat answers,
@@ -58,10 +58,10 @@ private:
         Clock::time_point nextAt;
         Clock::time_point readyAt;
         bool wantsPublic = false;
-        std::int64_t rmb = -1;      // as the latest answer had it
-        std::int64_t spent = 0;     // premium the answers say was paid
-        std::int64_t toppedUp = 0;  // premium the answers say was credited
-        Op uncertain = Op::None;    // a paying request whose answer never came
+        std::int64_t rmb = -1;                // as the latest answer had it
+        std::int64_t spent = 0;               // premium the answers say was paid
+        std::int64_t toppedUp = 0;            // premium the answers say was credited
+        Op uncertain = Op::None;              // a paying request whose answer never came
         std::vector<std::uint8_t> publicSeen; // by message serial
     };
     struct Message {

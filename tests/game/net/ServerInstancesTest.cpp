@@ -4,8 +4,8 @@
 #include "tests/game/net/TestPostgres.h"
 #include "tools/gameserver/PostgresInstanceLink.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>

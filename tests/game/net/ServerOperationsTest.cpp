@@ -37,7 +37,7 @@ TEST(ServerSettings, FileThenEnvironmentThenFlagsEachLaterOneWinning)
         environmentOf({{"LB_SERVER_PORT", "7001"}, {"LB_SERVER_DB", "postgresql://env/db"}, {"LB_SERVER_SPLIT", "0"}}),
         error);
     ASSERT_TRUE(options) << error;
-    EXPECT_EQ(options->port, 7002U);                   // the flag
+    EXPECT_EQ(options->port, 7002U);                    // the flag
     EXPECT_EQ(options->db_path, "postgresql://env/db"); // the environment over the file
     EXPECT_EQ(options->max_per_address, 50);            // the file alone
     EXPECT_TRUE(options->split);                        // a variable at 0 sets nothing

@@ -1,8 +1,8 @@
 // The server's storage on both backends: the same cases against a SQLite file
 // and against the throw-away PostgreSQL that scripts/test starts.
+#include "tools/gameserver/ServerStore.h"
 #include "tests/game/net/NetTestPeers.h"
 #include "tests/game/net/TestPostgres.h"
-#include "tools/gameserver/ServerStore.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -78,10 +78,8 @@ TEST_P(StoreOnBothBackends, ExchangesPayOnlyWhatTheBalanceHolds)
         std::int64_t rmbAfter, huoliAfter;
     };
     const Case cases[] = {
-        {"affordable", 30, 5, -1, Outcome::Done, 70, 15},
-        {"up to the cap", 20, 5, 20, Outcome::Done, 50, 20},
-        {"over the cap", 1, 1, 20, Outcome::OverCap, 50, 20},
-        {"the whole balance", 50, 1, -1, Outcome::Done, 0, 21},
+        {"affordable", 30, 5, -1, Outcome::Done, 70, 15},      {"up to the cap", 20, 5, 20, Outcome::Done, 50, 20},
+        {"over the cap", 1, 1, 20, Outcome::OverCap, 50, 20},  {"the whole balance", 50, 1, -1, Outcome::Done, 0, 21},
         {"nothing left", 1, 1, -1, Outcome::NotEnough, 0, 21},
     };
     for (const Case& c : cases) {

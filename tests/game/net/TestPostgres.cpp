@@ -20,7 +20,8 @@ std::optional<std::string> ask(const std::string& address, const std::string& sq
     PGconn* conn = PQconnectdb(address.c_str());
     std::optional<std::string> answer;
     if (PQstatus(conn) == CONNECTION_OK) {
-        PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr); // DROP ... CASCADE lists what it drops
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr); // DROP ... CASCADE lists what it drops
         PGresult* result = PQexec(conn, sql.c_str());
         const auto status = PQresultStatus(result);
         if (status == PGRES_TUPLES_OK && PQntuples(result) > 0) {
