@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <libpq-fe.h>
 #include <random>
 
@@ -71,7 +72,23 @@ bool PostgresInstanceLink::connect(std::string& error)
         error = "cannot connect the event link to PostgreSQL: " + lastMessage(conn_);
         return false;
     }
-    PGresult* result = PQexec(conn_, (std::string("LISTEN ") + kChannel).c_str());
+    PGresult* schema = PQexec(conn_, "SELECT current_schema()");
+    const bool named = PQresultStatus(schema) == PGRES_TUPLES_OK && PQntuples(schema) == 1;
+    const std::string schemaName = named ? PQgetvalue(schema, 0, 0) : "";
+    PQclear(schema);
+    if (!named) {
+        error = "cannot tell the schema of the event link: " + lastMessage(conn_);
+        return false;
+    }
+    // Only letters and digits of our own make the name, so it needs no quoting.
+    std::uint32_t hash = 2166136261U;
+    for (unsigned char c : schemaName) {
+        hash = (hash ^ c) * 16777619U;
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", hash);
+    channel_ = std::string(kChannelPrefix) + hex;
+    PGresult* result = PQexec(conn_, ("LISTEN " + channel_).c_str());
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!ok) {
@@ -137,7 +154,7 @@ bool PostgresInstanceLink::publish(const Event& event, std::string& error)
         error = "the event link to PostgreSQL is down";
         return false;
     }
-    const char* values[] = {kChannel, payload.c_str()};
+    const char* values[] = {channel_.c_str(), payload.c_str()};
     PGresult* result = PQexecParams(conn_, "SELECT pg_notify($1, $2)", 2, nullptr, values, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
     PQclear(result);

@@ -26,7 +26,9 @@ public:
         std::string text;
     };
 
-    static constexpr const char* kChannel = "lanebattle_events";
+    // The channel's name is this and a hash of the schema, since NOTIFY reaches
+    // the whole database and servers on other schemas must not hear each other.
+    static constexpr const char* kChannelPrefix = "lanebattle_events_";
     // PostgreSQL refuses longer payloads.
     static constexpr size_t kMaxPayload = 7900;
 
@@ -37,6 +39,7 @@ public:
 
     bool open(const std::string& address, std::string& error);
     [[nodiscard]] const std::string& instanceId() const { return instance_; }
+    [[nodiscard]] const std::string& channel() const { return channel_; }
     // The socket to wait on for events; -1 while the connection is down.
     [[nodiscard]] int socket() const;
 
@@ -55,6 +58,7 @@ private:
 
     std::string address_;
     std::string instance_;
+    std::string channel_;
     pg_conn* conn_ = nullptr;
     std::chrono::steady_clock::time_point nextRetry_{};
 };

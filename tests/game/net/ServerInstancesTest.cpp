@@ -111,6 +111,23 @@ TEST_F(TwoServers, APrivateMessageForAPlayerWhoIsAwayWaitsForTheirReturnOnEither
     EXPECT_EQ(occurrences(drain(bertAgain, 500), "|1|2|later|"), 1U);
 }
 
+TEST_F(TwoServers, AServerOnAnotherSchemaOfTheDatabaseHearsNothing)
+{
+    nettest::PostgresSchema elsewhere;
+    ServerThread stranger(ServerThread::testOptions(elsewhere.address()));
+    ASSERT_TRUE(stranger.ok()) << stranger.error();
+    RawClient anna(east->port());
+    RawClient carl(stranger.port());
+    ASSERT_EQ(ask(anna, request(14, 1, 0, -1, "anna", "pw,pw")), "14,1,0|anna|1");
+    ASSERT_EQ(ask(carl, request(14, 1, 0, -1, "carl", "pw,pw")), "14,1,0|carl|1"); // player 1 there too
+    ASSERT_TRUE(anna.send(request(7, 2, -1, -1, "only here", "")));
+    ASSERT_TRUE(anna.send(request(13, 3, 0, 0, "", "")));
+    EXPECT_EQ(occurrences(drain(anna), "|only here|"), 1U);
+    const std::string toCarl = drain(carl);
+    EXPECT_EQ(occurrences(toCarl, "only here"), 0U);
+    EXPECT_EQ(occurrences(toCarl, "16,3,"), 0U) << "another schema's player 1 got a top-up push";
+}
+
 TEST(InstanceEvents, PayloadsTravelWholeAndForeignTextIsRefused)
 {
     using Link = lbserver::PostgresInstanceLink;
