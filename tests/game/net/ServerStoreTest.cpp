@@ -18,7 +18,7 @@ using lbserver::Balance;
 using lbserver::Outcome;
 using lbserver::ServerStore;
 
-enum class Backend { Sqlite, Postgres };
+using Backend = nettest::StoreBackend;
 
 class StoreOnBothBackends : public ::testing::TestWithParam<Backend> {
 protected:
@@ -236,7 +236,7 @@ TEST_P(StoreOnBothBackends, SchemaIsMigratedOnceAndANewerOneIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreOnBothBackends, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });
+                         nettest::backendName);
 
 // A file from before the schema was versioned keeps its players.
 TEST(SqliteStore, AnUnversionedFileIsTakenOverWithItsRows)

@@ -37,6 +37,11 @@ std::optional<std::string> ask(const std::string& address, const std::string& sq
 
 } // namespace
 
+std::string backendName(const ::testing::TestParamInfo<StoreBackend>& info)
+{
+    return info.param == StoreBackend::Sqlite ? "Sqlite" : "Postgres";
+}
+
 PostgresSchema::PostgresSchema()
 {
     const char* base = std::getenv("LB_TEST_POSTGRES");

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
 namespace nettest {
+
+// The server's two stores, for tests that run as one table over both.
+enum class StoreBackend { Sqlite, Postgres };
+std::string backendName(const ::testing::TestParamInfo<StoreBackend>& info);
 
 // A schema of its own for one test in the throw-away PostgreSQL that
 // scripts/with-postgres starts and names in LB_TEST_POSTGRES; dropped afterwards.
