@@ -1,6 +1,7 @@
 #include "game/battle/BdSkill.h"
 
 #include "game/battle/BattleJson.h"
+#include "game/battle/UnitCatalogue.h"
 #include "game/data/MySelfFunction.h"
 
 eng::RefPtr<BdSkill> BdSkill::create(int position, int skill_level)
@@ -27,8 +28,8 @@ void BdSkill::set_bd_skill_gotype(const std::string& text)
 
 void BdSkill::create_bdSkill()
 {
-    Json::Value root;
-    if (!BattleJson::load(json_path, root)) {
+    const Json::Value& root = UnitCatalogue::document(json_path);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "BdSkill", position);

@@ -22,6 +22,7 @@
 #include "game/battle/LayerLose.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/battle/ResultButtons.h"
+#include "game/battle/UnitCatalogue.h"
 #include "game/battle/WallCollapse.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/MySelfFunction.h"
@@ -589,8 +590,7 @@ int FightScene::modify_player_golds(int type, int amount, int unit)
         }
         changed = 1;
     }
-    const int file_cost =
-        MySelfFunction().stringToNum(ReadStaticJson("Build.json").select_x_from_Json("kouchuGoldsPre", 0));
+    const int file_cost = BattleJson::intOf(UnitCatalogue::document("Build.json"), "kouchuGoldsPre");
     return changed == 1 || file_cost == 0 ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "game/battle/HeroSkill.h"
 
 #include "game/battle/BattleJson.h"
+#include "game/battle/UnitCatalogue.h"
 #include "game/data/MySelfFunction.h"
 
 HeroSkill::HeroSkill(int skill_id, int level)
@@ -15,8 +16,8 @@ void HeroSkill::set_effectid(const std::string& text)
 
 void HeroSkill::create_heroSkill()
 {
-    Json::Value root;
-    if (!BattleJson::load(json_path, root)) {
+    const Json::Value& root = UnitCatalogue::document(json_path);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "HeroSkill", id - 1);

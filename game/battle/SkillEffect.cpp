@@ -1,6 +1,7 @@
 #include "game/battle/SkillEffect.h"
 
 #include "game/battle/BattleJson.h"
+#include "game/battle/UnitCatalogue.h"
 #include "game/data/MySelfFunction.h"
 
 eng::RefPtr<SkillEffect> SkillEffect::create(int effect_id, int skill_level)
@@ -39,8 +40,8 @@ float SkillEffect::level_entry(const std::string& text) const
 
 void SkillEffect::skillEffect_create()
 {
-    Json::Value root;
-    if (!BattleJson::load(json_path, root)) {
+    const Json::Value& root = UnitCatalogue::document(json_path);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "SkillEffect", effect_id);

@@ -9,7 +9,7 @@
 #include "game/app/LayerZheZhao.h"
 #include "game/app/MusicManger.h"
 #include "game/app/SenceWXTS.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 
 eng::RefPtr<LayerLoginAgain> LayerLoginAgain::create()
 {
@@ -33,7 +33,7 @@ bool LayerLoginAgain::init()
     if (auto* label = eng::findWidget<eng::Text>(layout.get(), "Label_txt")) {
         label->setFontName("ui/fonts/msyh.ttf");
         label->setFontSize(30);
-        label->setString(ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", kMessageText));
+        label->setString(GameText::get(kMessageText));
     } else {
         eng::log("%s: no Label_txt", kLayoutFile);
     }

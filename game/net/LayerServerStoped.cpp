@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/LayerZheZhao.h"
 #include "game/app/MusicManger.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/WebPage.h"
 
@@ -42,7 +42,7 @@ bool LayerServerStoped::init()
     if (auto* label = eng::findWidget<eng::Text>(layout.get(), "Label_txt")) {
         label->setFontName("ui/fonts/msyh.ttf");
         label->setFontSize(30);
-        label->setString(ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", kMessageText));
+        label->setString(GameText::get(kMessageText));
     } else {
         eng::log("%s: no Label_txt", kLayoutFile);
     }

@@ -11,6 +11,7 @@
 #include "game/app/LayerZheZhao.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
+#include "game/data/DocumentCache.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
@@ -239,6 +240,8 @@ void LayerUpdateVer::onAssetsEvent(const eng::AssetsManagerEvent& event)
         if (!pending_version.empty()) {
             update_local_ver(pending_version);
         }
+        // The update may have brought new texts or unit tables.
+        DocumentCache::forget();
         close_layer();
         return;
     case eng::AssetsManagerEvent::UPDATE_PROGRESSION: {
@@ -259,6 +262,8 @@ void LayerUpdateVer::onAssetsEvent(const eng::AssetsManagerEvent& event)
         if (!pending_version.empty()) {
             update_local_ver(pending_version);
         }
+        // The update may have brought new texts or unit tables.
+        DocumentCache::forget();
         ServerConnector::set_start_notice(kUpdateDoneText);
         close_layer();
         return;

@@ -23,8 +23,8 @@
 #include "game/app/TextTishi.h"
 #include "game/battle/BattleJson.h"
 #include "game/battle/FightScene.h"
+#include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
-#include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/LayerBuyTouFW.h"
 #include "game/tutorial/LayerFlowMe.h"
@@ -792,7 +792,7 @@ void FightPeiZhiLayer::listen_lockButton(eng::Ref*, eng::Widget::TouchEventType 
 
 void FightPeiZhiLayer::tishi(int text)
 {
-    const std::string line = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", text);
+    const std::string line = GameText::get(text);
     TextTishi hint;
     auto label = hint.createTextTishi(line, 50, {240, 42, 16});
     if (!label) {
