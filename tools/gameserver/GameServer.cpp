@@ -400,7 +400,7 @@ void GameServer::shutDown()
             }
         }
     }
-    // The game takes a closed connection for the server going away and offers to reconnect.
+    // A clean close is what the game already handles: its receive ends and a later request reconnects.
     size_t told = 0;
     for (auto& [fd, client] : clients_) {
         if (!client.closed) {
