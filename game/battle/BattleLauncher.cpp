@@ -11,6 +11,7 @@
 #include "game/data/Player.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "game/prepare/XuanGuanLayer.h"
 
 #include <sqlite3.h>
 
@@ -79,6 +80,9 @@ bool BattleLauncher::next_open_level(int chapter, int level, int& next_chapter, 
 {
     next_chapter = level >= 14 ? chapter + 1 : chapter;
     next_level = level >= 14 ? 1 : level + 1;
+    if (next_chapter > XuanGuanLayer::kChapters) {
+        return false; // the last level: the campaign ends there
+    }
     SqliteData data;
     MySelfFunction helper;
     const int stored_chapter = helper.stringToNum(data.select_x("zhangjie", 1, "user"));

@@ -6,7 +6,6 @@
 #include "game/app/LayerZheZhao.h"
 #include "game/app/MusicManger.h"
 #include "game/app/TextTishi.h"
-#include "game/data/ReadStaticJson.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <fstream>
@@ -23,10 +22,7 @@ protected:
         stepFrames(1);
     }
 
-    static void setSwitch(const char* key, int value)
-    {
-        ReadStaticJson("data/gameinit.json").update_x_to_Json(key, 0, std::to_string(value));
-    }
+    static void setSwitch(const char* key, int value) { MusicManger::getinstance()->set_switch(key, value); }
 
     eng::RefPtr<eng::Scene> scene_;
 };
