@@ -4,7 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/View.h"
 #include "game/app/GalleryScene.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 #include "game/app/SceneLogin.h"
 
 namespace game {

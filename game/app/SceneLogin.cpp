@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/MainCityScreen.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/LayerRegistered.h"
 #include "game/net/LayerUpdateVer.h"

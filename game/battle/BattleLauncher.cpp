@@ -5,7 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/app/MainCityScreen.h"
-#include "game/app/TextTishi.h"
+#include "game/widgets/TextTishi.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleJson.h"
 #include "game/battle/BattleSpeed.h"

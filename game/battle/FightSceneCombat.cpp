@@ -8,7 +8,7 @@
 #include "engine/core/actions/MoveTo.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
 
 #include <map>

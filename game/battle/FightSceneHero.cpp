@@ -9,7 +9,7 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
 
 #include <algorithm>

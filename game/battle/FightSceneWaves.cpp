@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveTo.h"
-#include "game/app/TextTishi.h"
+#include "game/widgets/TextTishi.h"
 #include "game/battle/BattleJson.h"
 #include "game/battle/FightScene.h"
 #include "game/data/ReadStaticJson.h"

@@ -7,9 +7,9 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
+#include "game/widgets/LayerZheZhao.h"
 #include "game/app/MainCityScreen.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
 #include "game/app/SenceWXTS.h"
 #include "game/data/ReadStaticJson.h"
 
