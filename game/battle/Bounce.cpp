@@ -1,6 +1,6 @@
 #include "game/battle/Bounce.h"
 
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/battle/GuanKaSoldGo.h"
 
 eng::RefPtr<Bounce> Bounce::create(int chapter, int level)

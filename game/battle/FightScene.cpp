@@ -17,7 +17,7 @@
 #include "game/app/MainCityScreen.h"
 #include "game/widgets/TextTishi.h"
 #include "game/battle/BattleHud.h"
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/LayerLose.h"
 #include "game/battle/ReplayRecorder.h"

@@ -13,7 +13,7 @@
 #include "game/battle/GoldWriter.h"
 #include "game/battle/GuanKa.h"
 #include "game/battle/SmartConfig.h"
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 #include "game/battle/XSold.h"
 #include "game/tutorial/LayerFlowMe.h"
 

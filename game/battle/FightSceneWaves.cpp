@@ -4,7 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveTo.h"
 #include "game/widgets/TextTishi.h"
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/battle/FightScene.h"
 #include "game/data/ReadStaticJson.h"
 

@@ -15,7 +15,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 #include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"

@@ -21,7 +21,7 @@
 #include "game/app/MainCityScreen.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/battle/FightScene.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/battle/FightScene.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"

@@ -1,7 +1,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/AutoPlayer.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/SceneLogin.h"
 #include "game/data/ReadStaticJson.h"

@@ -1,7 +1,7 @@
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 
 #include "engine/base/Log.h"
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
 
 namespace {

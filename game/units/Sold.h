@@ -2,8 +2,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "game/battle/BdSkill.h"
-#include "game/battle/HeroSkill.h"
+#include "game/units/BdSkill.h"
+#include "game/units/HeroSkill.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "game/battle/BdSkill.h"
+#include "game/units/BdSkill.h"
 
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
 
 eng::RefPtr<BdSkill> BdSkill::create(int position, int skill_level)

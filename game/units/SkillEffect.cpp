@@ -1,6 +1,6 @@
-#include "game/battle/SkillEffect.h"
+#include "game/units/SkillEffect.h"
 
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
 
 eng::RefPtr<SkillEffect> SkillEffect::create(int effect_id, int skill_level)

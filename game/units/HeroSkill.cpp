@@ -1,6 +1,6 @@
-#include "game/battle/HeroSkill.h"
+#include "game/units/HeroSkill.h"
 
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
 
 HeroSkill::HeroSkill(int skill_id, int level)
