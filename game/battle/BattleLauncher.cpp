@@ -5,12 +5,12 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Scene.h"
-#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/SqliteData.h"
-#include "game/prepare/FightPeiZhiLayer.h"
+#include "game/nav/Navigator.h"
+#include "game/widgets/MusicManger.h"
 
 #include <sqlite3.h>
 
@@ -42,12 +42,9 @@ void BattleLauncher::start_with(const Loadout& loadout)
         centre.postNotification(name, payload.get());
     }
     if (eng::Node* container = battle->getChildByName("Fight_fb_layer")) {
-        for (const auto& child : container->getChildren()) {
-            if (auto* peizhi = dynamic_cast<FightPeiZhiLayer*>(child.get())) {
-                centre.removeAllObservers(peizhi);
-                peizhi->removeFromParent();
-                break;
-            }
+        if (eng::Node* peizhi = container->getChildByName(FightScene::kLoadoutName)) {
+            centre.removeAllObservers(peizhi);
+            peizhi->removeFromParent();
         }
     }
     MusicManger::getinstance()->playMusic(1, "music/fight.mp3");

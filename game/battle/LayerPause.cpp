@@ -7,10 +7,10 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/app/MainCityScreen.h"
-#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
+#include "game/nav/Navigator.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ void LayerPause::listen_goHome_button(eng::Ref*, eng::Widget::TouchEventType typ
         battle->unscheduleAllCallbacks();
         director.getNotificationCenter().removeAllObservers(battle);
     }
-    director.replaceScene(MainCityScreen::createSceneMain(1));
+    Navigator::go_city(1);
 }
 
 void LayerPause::listen_sound_ok_button(eng::Ref*, eng::Widget::TouchEventType type)

@@ -12,13 +12,13 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
-#include "game/widgets/TextTishi.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
-#include "game/prepare/XuanGuanLayer.h"
+#include "game/nav/Navigator.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -410,12 +410,14 @@ void LayerJunDui::goto_button_listenner(eng::Ref* sender, eng::Widget::TouchEven
     }
     MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
     eng::Node* parent = getParent();
-    auto map = XuanGuanLayer::create();
-    if (!parent || !map) {
+    if (!parent) {
+        return;
+    }
+    auto map = Navigator::campaign_map(1);
+    if (!map) {
         return;
     }
     setVisible(false);
-    map->get_data_from(1);
     auto& centre = eng::Director::getInstance().getNotificationCenter();
     centre.postNotification("main_to_xuanguan", player.get());
     auto way = eng::RefString::create(std::to_string(ways[w][0]) + "," + std::to_string(ways[w][1]));

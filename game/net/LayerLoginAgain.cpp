@@ -6,10 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
+#include "game/data/ReadStaticJson.h"
+#include "game/nav/Navigator.h"
 #include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
-#include "game/app/SenceWXTS.h"
-#include "game/data/ReadStaticJson.h"
 
 eng::RefPtr<LayerLoginAgain> LayerLoginAgain::create()
 {
@@ -57,5 +57,5 @@ void LayerLoginAgain::ok_button_listener(eng::Ref*, eng::Widget::TouchEventType 
     }
     restarting = true; // a second tap before the scene changes must not start a second restart
     MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
-    eng::Director::getInstance().replaceScene(SenceWXTS::createWXTSScene());
+    Navigator::go_login_again();
 }

@@ -8,8 +8,8 @@
 #include "engine/core/actions/RepeatForever.h"
 #include "engine/core/actions/RotateBy.h"
 #include "engine/scene/Scene.h"
-#include "game/app/SenceWXTS.h"
 #include "game/data/MySelfFunction.h"
+#include "game/nav/Navigator.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerLoginAgain.h"
 #include "game/net/LayerServerStoped.h"
@@ -206,5 +206,5 @@ void LayerResultFromServer::show_dialog(bool server_stopped)
     // the dialog's only way on would.
     eng::log("layerResultFromServer: the %s dialog could not be made; restarting",
              server_stopped ? "server-stopped" : "login-again");
-    eng::Director::getInstance().replaceScene(SenceWXTS::createWXTSScene());
+    Navigator::go_login_again();
 }
