@@ -5,10 +5,10 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
 #include "game/net/CSManger.h"
 #include "game/net/Msg.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
 
 eng::RefPtr<LayerGameOut> LayerGameOut::create()
 {

@@ -10,9 +10,6 @@
 #include "engine/ui/ActionPlayer.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
-#include "game/widgets/TextTishi.h"
 #include "game/city/CityCounters.h"
 #include "game/city/CityText.h"
 #include "game/city/LayerBuyWithRmb.h"
@@ -20,6 +17,9 @@
 #include "game/data/PlayerRowWriter.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/ServerRequest.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 int LayerTouXiang::random_name_requests = 0;
 

@@ -8,8 +8,8 @@
 #include "engine/core/actions/MoveTo.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
-#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
+#include "game/widgets/MusicManger.h"
 
 #include <map>
 #include <vector>

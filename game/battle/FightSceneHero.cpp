@@ -9,8 +9,8 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
-#include "game/widgets/MusicManger.h"
 #include "game/battle/FightScene.h"
+#include "game/widgets/MusicManger.h"
 
 #include <algorithm>
 

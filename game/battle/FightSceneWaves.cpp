@@ -3,10 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveTo.h"
-#include "game/widgets/TextTishi.h"
-#include "game/units/BattleJson.h"
 #include "game/battle/FightScene.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/units/BattleJson.h"
+#include "game/widgets/TextTishi.h"
 
 void FightScene::readGuankaJson()
 {

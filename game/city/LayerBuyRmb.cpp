@@ -10,14 +10,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
-#include "game/widgets/TextTishi.h"
 #include "game/city/CityCounters.h"
 #include "game/city/CityText.h"
 #include "game/city/LayerBuyWithRmb.h"
 #include "game/data/PlayerRowWriter.h"
 #include "game/net/ServerRequest.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <cctype>
 

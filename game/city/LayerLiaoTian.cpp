@@ -9,15 +9,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
-#include "game/widgets/TextTishi.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
 #include "game/net/socketMsgManger.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <ctime>
 

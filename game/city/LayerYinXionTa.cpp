@@ -18,13 +18,13 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
-#include "game/widgets/TextTishi.h"
 #include "game/city/CityText.h"
 #include "game/city/LayerSecondOne.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <algorithm>
 #include <cstdio>

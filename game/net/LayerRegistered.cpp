@@ -7,14 +7,14 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
-#include "game/widgets/TextTishi.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <cstring>
 

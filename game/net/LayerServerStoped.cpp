@@ -6,11 +6,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "game/widgets/LayerZheZhao.h"
-#include "game/widgets/MusicManger.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/WebPage.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
 
 LayerServerStoped::WebPageOpener LayerServerStoped::web_page_opener;
 

@@ -1,7 +1,7 @@
 #include "game/units/BdSkill.h"
 
-#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
 
 eng::RefPtr<BdSkill> BdSkill::create(int position, int skill_level)
 {

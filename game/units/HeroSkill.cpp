@@ -1,7 +1,7 @@
 #include "game/units/HeroSkill.h"
 
-#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
 
 HeroSkill::HeroSkill(int skill_id, int level)
     : id(skill_id), skill_level(level), skill_tubiao("hskill/hskillButton" + std::to_string(skill_id) + ".png")

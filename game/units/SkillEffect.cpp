@@ -1,7 +1,7 @@
 #include "game/units/SkillEffect.h"
 
-#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
 
 eng::RefPtr<SkillEffect> SkillEffect::create(int effect_id, int skill_level)
 {

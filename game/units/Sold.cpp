@@ -1,8 +1,8 @@
 #include "game/units/Sold.h"
 
 #include "engine/base/Log.h"
-#include "game/units/BattleJson.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "game/data/ReadStaticJson.h"
 #include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
-#include "game/data/ReadStaticJson.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <fstream>

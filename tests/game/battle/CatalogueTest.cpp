@@ -1,7 +1,7 @@
-#include "game/units/BdSkill.h"
 #include "game/battle/Bounce.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/GuanKaSoldGo.h"
+#include "game/units/BdSkill.h"
 #include "game/units/HeroSkill.h"
 #include "game/units/Sold.h"
 #include "tests/game/battle/BattleFixture.h"
