@@ -4,7 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/base/Utf8.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/ActionPlayer.h"
@@ -17,7 +16,6 @@
 #include "game/data/PlayerRowWriter.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/ServerRequest.h"
-#include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
 
@@ -55,7 +53,7 @@ bool LayerTouXiang::init()
     get_date_from_main();
     init_music_state();
     // Back closes the profile, as its close button does.
-    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+    on_back([this] {
         MusicManger::getinstance()->playMusic(1, "music/UI_Click_Up.mp3");
         close_ui();
     });
@@ -124,10 +122,7 @@ void LayerTouXiang::create_ui()
         close_ui();
         return;
     }
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("XuanGuan_z_zhao");
-        addChild(mask);
-    }
+    add_mask("XuanGuan_z_zhao");
     if (auto* name = eng::findWidget<eng::Text>(layout_root.get(), "Label_name")) {
         name->setString(shown_name);
     }

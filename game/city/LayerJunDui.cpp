@@ -3,7 +3,6 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/ScaleTo.h"
@@ -16,7 +15,6 @@
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/nav/Navigator.h"
-#include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
 
@@ -94,7 +92,7 @@ bool LayerJunDui::init()
     set_xuanbing_ccarmature_pianyi_vec2();
     get_data_from_MainCityScreen();
     // Back closes the purchase panel when it is open, else the army screen, as their close buttons do.
-    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+    on_back([this] {
         if (buy_panel && buy_panel->isVisible()) {
             buy_close_listener(nullptr, eng::Widget::TouchEventType::Ended);
         } else {
@@ -124,10 +122,7 @@ void LayerJunDui::chuli_data_from_MainCityScreen(Player* record)
         return; // built once
     }
     player = record;
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("JunDui_z_zhao");
-        addChild(mask);
-    }
+    add_mask("JunDui_z_zhao");
     layout_root = eng::LayoutReader::load("ui/SoldYanjiu.json");
     if (!layout_root) {
         eng::log("LayerJunDui: ui/SoldYanjiu.json cannot be loaded; the army screen is empty");

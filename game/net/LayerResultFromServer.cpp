@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/RepeatForever.h"
 #include "engine/core/actions/RotateBy.h"
@@ -13,6 +12,7 @@
 #include "game/net/CSManger.h"
 #include "game/net/LayerLoginAgain.h"
 #include "game/net/LayerServerStoped.h"
+#include "game/widgets/LayerZheZhao.h"
 
 #include <cmath>
 
@@ -85,12 +85,7 @@ void LayerResultFromServer::get_msg()
 
 void LayerResultFromServer::the_layer_Listener(eng::Node* node)
 {
-    auto listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](eng::Touch*) { return true; };
-    listener->onTouchMoved = [](eng::Touch*) {};
-    listener->onTouchEnded = [](eng::Touch*) {};
-    eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    LayerZheZhao::the_layer_Listener(node);
 }
 
 void LayerResultFromServer::chuli_msg(eng::Ref* payload)

@@ -13,7 +13,6 @@
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
-#include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
 
@@ -118,10 +117,7 @@ void LayerUpdateVer::chuli_ResultFromServer(eng::Ref* payload)
 
 void LayerUpdateVer::create_UpdateVer_layer()
 {
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("XuanGuan_z_zhao");
-        addChild(mask);
-    }
+    add_mask("XuanGuan_z_zhao");
     layout = eng::LayoutReader::load(kLayoutFile);
     if (!layout) {
         eng::log("LayerUpdateVer: no %s", kLayoutFile);

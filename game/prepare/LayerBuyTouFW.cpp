@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -10,7 +9,6 @@
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
-#include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
 
@@ -66,8 +64,7 @@ bool LayerBuyTouFW::init()
         return false;
     }
     get_data_from_peizhiLayer();
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -89,10 +86,7 @@ void LayerBuyTouFW::chuli_data_from_peizhiLayer(const std::string& text)
 void LayerBuyTouFW::create_ui()
 {
     layout_root = eng::LayoutReader::load("ui/BuyTouFW.json");
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     if (!layout_root) {
         eng::log("LayerBuyTouFW: ui/BuyTouFW.json cannot be loaded; the dialog closes");
         scheduleOnce([this](float) { close_ui(); }, 0, "close_without_layout");
