@@ -1,6 +1,7 @@
 #include "engine/anim/Armature.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/Log.h"
@@ -97,7 +98,7 @@ int Armature::getBoneOpacity(const std::string& boneName) const
         return -1;
     }
     updateBoneTransforms();
-    return static_cast<int>(boneOpacity_[static_cast<size_t>(b)] * 255.0f + 0.5f);
+    return static_cast<int>(std::lround(boneOpacity_[static_cast<size_t>(b)] * 255.0f));
 }
 
 std::string Armature::getBoneDisplay(const std::string& boneName) const
@@ -164,7 +165,7 @@ void Armature::draw(Renderer& renderer, const AffineTransform& transform, Color4
         const AffineTransform picture = transform * boneTransforms_[index] *
                                         AffineTransform::translation(-pivot.x * size.width, -pivot.y * size.height);
         Color4B boneTint = tint;
-        boneTint.a = static_cast<std::uint8_t>(opacity + 0.5f);
+        boneTint.a = static_cast<std::uint8_t>(std::lround(opacity));
         sprite->draw(renderer, picture, boneTint);
     }
 }

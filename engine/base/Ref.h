@@ -37,7 +37,8 @@ public:
     template <typename U> RefPtr(const RefPtr<U>& other) : ptr_(other.get()) { acquire(); }
     ~RefPtr() { drop(); }
 
-    RefPtr& operator=(const RefPtr& other)
+    // Copy-and-swap: assigning a pointer to itself keeps its count right.
+    RefPtr& operator=(const RefPtr& other) // NOLINT(bugprone-unhandled-self-assignment)
     {
         RefPtr(other).swap(*this);
         return *this;

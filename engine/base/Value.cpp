@@ -1,7 +1,7 @@
 #include "engine/base/Value.h"
 
-#include <cstdlib>
 #include <charconv>
+#include <cstdlib>
 
 namespace eng {
 

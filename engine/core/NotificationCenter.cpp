@@ -89,7 +89,9 @@ struct NotificationCenter::Impl {
     }
 };
 
-NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>()) {}
+NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>())
+{
+}
 
 NotificationCenter::~NotificationCenter()
 {

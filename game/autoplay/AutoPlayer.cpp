@@ -334,6 +334,7 @@ void AutoPlayer::play_loadout()
     }
     const auto& owned = peizhi->get_unit_list();
     std::vector<int> ids;
+    ids.reserve(owned.size());
     for (const auto& entry : owned) {
         ids.push_back(entry->get_sold_id());
     }

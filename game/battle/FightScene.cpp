@@ -701,9 +701,8 @@ void FightScene::over_over()
         SqliteData data;
         MySelfFunction helper;
         const int stored_chapter = helper.stringToNum(data.select_x("zhangjie", 1, "user"));
-        if (stored_chapter < zhangjie) {
-            update_guanka_db();
-        } else if (stored_chapter == zhangjie && helper.stringToNum(data.select_x("guanka", 1, "user")) < guanka) {
+        if (stored_chapter < zhangjie ||
+            (stored_chapter == zhangjie && helper.stringToNum(data.select_x("guanka", 1, "user")) < guanka)) {
             update_guanka_db();
         }
         if (auto win = WinLoseLayer::create()) {

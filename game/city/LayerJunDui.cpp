@@ -164,6 +164,7 @@ void LayerJunDui::create_sold_listView()
         owned.push_back(v.asInt());
     }
     std::vector<std::pair<int, bool>> numbers;
+    numbers.reserve(owned.size());
     for (int n : owned) {
         numbers.emplace_back(n, true);
     }
