@@ -19,14 +19,22 @@ namespace eng {
 
 namespace {
 Director* instance = nullptr;
+unsigned long long instances_made = 0;
 } // namespace
 
 Director& Director::getInstance()
 {
     if (!instance) {
         instance = new Director();
+        ++instances_made;
     }
     return *instance;
+}
+
+unsigned long long Director::generation()
+{
+    getInstance();
+    return instances_made;
 }
 
 bool Director::hasInstance()

@@ -35,6 +35,8 @@ public:
     // Tears everything down (scenes, timers, caches) and starts afresh; for tests
     // and for a clean shutdown. Work queued for the main thread is dropped.
     static void resetInstance();
+    // Counts the instances made so far: data read once per game starts afresh when it changes.
+    static unsigned long long generation();
 
     Scheduler& getScheduler() { return *scheduler_; }
     ActionManager& getActionManager() { return *actionManager_; }

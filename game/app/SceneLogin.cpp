@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/MainCityScreen.h"
+#include "game/data/GameText.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/LayerRegistered.h"
 #include "game/net/LayerUpdateVer.h"
@@ -122,7 +123,7 @@ void SceneLogin::chuli_registered(eng::Ref* payload)
     }
     const std::string name = text->getString().substr(0, text->getString().find(','));
     eng::log("signed up as %s", name.c_str());
-    std::string welcome = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", 163);
+    std::string welcome = GameText::get(163);
     if (const size_t at = welcome.find("%s"); at != std::string::npos) {
         welcome.replace(at, 2, name);
     } else {

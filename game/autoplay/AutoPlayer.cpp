@@ -7,6 +7,7 @@
 #include "engine/ui/Widget.h"
 #include "game/app/MainCityScreen.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/model/CombatRules.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
@@ -518,7 +519,7 @@ bool AutoPlayer::skill_pays(const FightScene& battle) const
     const eng::Vec2 at = hero->get_fight_sold()->getPosition();
     const int w = skill->get_w();
     const eng::Rect area(at.x - static_cast<float>(w / 2), at.y - 400, static_cast<float>(w), 800);
-    const std::vector<int> hit = FightScene::splash_lanes(skill->get_h_type(), hero->get_line());
+    const std::vector<int> hit = CombatRules::splash_lanes(skill->get_h_type(), hero->get_line());
     float value = 0;
     for (const auto& unit : battle.get_fight_sold_vector()) {
         if (unit->get_yes_dead_no() == 1 || unit->get_type() != skill->get_will_hit_who() || !unit->get_fight_sold() ||

@@ -28,6 +28,7 @@
 #include "game/nav/Navigator.h"
 #include "game/tutorial/Teach.h"
 #include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
 #include "game/widgets/TextTishi.h"
 
 #include <sqlite3.h>
@@ -589,8 +590,7 @@ int FightScene::modify_player_golds(int type, int amount, int unit)
         }
         changed = 1;
     }
-    const int file_cost =
-        MySelfFunction().stringToNum(ReadStaticJson("Build.json").select_x_from_Json("kouchuGoldsPre", 0));
+    const int file_cost = BattleJson::intOf(UnitCatalogue::document("Build.json"), "kouchuGoldsPre");
     return changed == 1 || file_cost == 0 ? 1 : 0;
 }
 

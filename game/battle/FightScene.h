@@ -14,6 +14,7 @@
 #include "game/battle/GuanKa.h"
 #include "game/battle/SmartConfig.h"
 #include "game/battle/XSold.h"
+#include "game/battle/model/BattleModel.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/units/Sold.h"
 
@@ -102,10 +103,7 @@ public:
     void go_actTx(int pairing);
     void fighting_hp_fighted(int pairing);
     void re_or_stop(int op, int unit, int idle = 0);
-    // D(a, u): armour-reduced damage, 0 against an invincible unit.
-    static int damage_of(int attack, int armour, int wudi);
-    // The lanes a splash pattern reaches from lane l.
-    static std::vector<int> splash_lanes(int pattern, int lane);
+    [[nodiscard]] const BattleModel& get_model() const { return model; }
 
     // --- waves
     void readGuankaJson();
@@ -290,6 +288,10 @@ private:
     static bool known_card(const XSold& card);
     void validate_level(const Json::Value& root);
     [[nodiscard]] eng::Vec2 unit_position(int u) const;
+    // Brings the rules' view of the field up to date with the units as they stand.
+    void sync_model();
+    void meet(int i, int j);
+    void reach_wall(int i, int wall);
 
     // Census of the field kept for the enemy commander.
     int yes_xiangyu_player_no = 0;
@@ -351,6 +353,7 @@ private:
     std::vector<eng::RefPtr<FightSold>> fight_sold_vector;
     std::vector<eng::RefPtr<FightGuanLiQi>> fight_guanliqi_vector;
     int cd_first_done = 0;
+    BattleModel model;
 
     bool clocks_running = false;
     bool leaving = false;
@@ -377,9 +380,6 @@ private:
     // The hero unit whose death was last handled: a death is handled once, whatever reports it.
     int hero_death_handled = -1;
     // --- effects
-    bool effect_fires(const FightSold& unit, size_t j) const;
-    void activate_effect(FightSold& unit, size_t j);
-    void run_active_effect(int u, size_t j);
     void change_walk_speed(int u, int old_speed, int new_speed);
     void install_walk(int u, const eng::RefPtr<eng::Action>& walk);
     void knock_back(int u, int distance);

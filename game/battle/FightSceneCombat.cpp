@@ -9,32 +9,14 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/model/CombatRules.h"
+#include "game/battle/model/EffectTimer.h"
 #include "game/widgets/MusicManger.h"
 
-#include <map>
 #include <vector>
 
 #include <cmath>
 #include <cstdlib>
-
-int FightScene::damage_of(int attack, int armour, int wudi)
-{
-    const float hj = static_cast<float>(armour);
-    const float ratio = hj + 100.0f != 0.0f ? 1.0f - hj / (hj + 100.0f) : 1.0f;
-    return static_cast<int>(static_cast<float>(wudi) * static_cast<float>(attack) * ratio);
-}
-
-std::vector<int> FightScene::splash_lanes(int pattern, int l)
-{
-    switch (pattern) {
-    case 0: return {l};
-    case 1: return {l, l + 1};
-    case 2: return {l - 1, l};
-    case 3: return {l - 1, l, l + 1};
-    case 4: return {1, 2, 3, 4};
-    default: return {};
-    }
-}
 
 eng::Vec2 FightScene::unit_position(int u) const
 {
@@ -71,126 +53,95 @@ void FightScene::update_position_hp_and_minisold(int i)
     }
 }
 
-namespace {
+void FightScene::sync_model()
+{
+    for (size_t i = model.unit_count(); i < fight_sold_vector.size(); ++i) {
+        const FightSold& unit = *fight_sold_vector[i];
+        ModelUnit m;
+        m.side = unit.get_type();
+        m.lane = unit.get_line();
+        m.kind = unit.get_sold_type();
+        m.soldid = unit.get_soldid();
+        if (const eng::Armature* body = unit.get_fight_sold()) {
+            // The body's box is fixed by the armature data and the unit's facing.
+            const eng::Rect box = body->getBoundingBox();
+            const eng::Vec2 at = body->getPosition();
+            m.has_body = true;
+            m.box_dx = box.origin.x - at.x;
+            m.box_dy = box.origin.y - at.y;
+            m.box_w = box.size.width;
+            m.box_h = box.size.height;
+        }
+        if (const eng::Sprite* picture = unit.get_fight_wall(); picture && m.kind == ModelUnit::kWall) {
+            const eng::Rect box = picture->getBoundingBox();
+            model.add_wall({static_cast<int>(i), m.soldid, box.origin.x, box.origin.y, box.size.width, box.size.height,
+                            picture->getContentSize().width});
+        }
+        model.add_unit(m);
+    }
+    for (size_t i = 0; i < fight_sold_vector.size(); ++i) {
+        const FightSold& unit = *fight_sold_vector[i];
+        ModelUnit& m = model.unit(static_cast<int>(i));
+        if (const eng::Armature* body = unit.get_fight_sold()) {
+            const eng::Vec2 at = body->getPosition();
+            m.x = at.x;
+            m.y = at.y;
+        }
+        m.range = unit.get_range();
+        m.dead = unit.get_yes_dead_no() == 1;
+        m.in_air = unit.get_yes_in_konzhon_no() == 1;
+        m.engaged = unit.get_yes_xiangyu_no() != 0;
+        m.at_wall = unit.get_is_hitWall();
+    }
+}
 
-// What the encounter scan needs of a living unit that can be met, gathered once
-// a frame: the scan compares every unit with every enemy on its lane, and
-// walking the unit records for that dominated a crowded battle's frame.
-struct Meetable {
-    size_t index;
-    eng::Vec2 point; // where it counts as standing for a meeting
-};
+void FightScene::reach_wall(int i, int wall)
+{
+    FightSold& me = *fight_sold_vector[static_cast<size_t>(i)];
+    me.set_is_hitWall(true);
+    eng::log("wall baohan shibing");
+    re_or_stop(0, i, 0);
+    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kWall, i, wall, me.get_act_jiange());
+    pairing->set_next_the_time_to_fight(fight_time, 0);
+    fight_guanliqi_vector.push_back(pairing);
+    changeAnimation(static_cast<int>(fight_guanliqi_vector.size() - 1), 0);
+}
 
-} // namespace
+void FightScene::meet(int i, int j)
+{
+    FightSold& me = *fight_sold_vector[static_cast<size_t>(i)];
+    FightSold& other = *fight_sold_vector[static_cast<size_t>(j)];
+    me.set_yes_xiangyu_no(1);
+    me.set_is_hitWall(false);
+    me.set_xiangyu_cishu(1);
+    re_or_stop(0, i, 0);
+    if (eng::Layer* bar = other.get_hp_jdt(); bar && !bar->isVisible()) {
+        bar->setVisible(true);
+    }
+    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kUnit, i, j, me.get_act_jiange());
+    pairing->set_next_the_time_to_fight(fight_time, 0);
+    fight_guanliqi_vector.push_back(pairing);
+    const int k = static_cast<int>(fight_guanliqi_vector.size() - 1);
+    me.set_locked_who(k);
+    me.set_is_which_WFW(k);
+    other.set_be_locked_who(k);
+    other.set_is_which_WFW(k);
+    changeAnimation(k, 0);
+}
 
 void FightScene::xiangyu()
 {
-    const size_t count = fight_sold_vector.size();
-    // Walls first (they come first in the list), then per side and lane the
-    // living units in list order, as a full walk of the list would meet them.
-    std::vector<size_t> walls;
-    std::map<std::pair<int, int>, std::vector<Meetable>> by_side_and_lane;
-    for (size_t j = 0; j < count; ++j) {
-        FightSold& other = *fight_sold_vector[j];
-        if (other.get_sold_type() == 3) {
-            walls.push_back(j);
-            continue;
-        }
-        if (other.get_yes_dead_no() == 1 || !other.get_fight_sold()) {
-            continue;
-        }
-        eng::Vec2 p = other.get_fight_sold()->getPosition();
-        if (other.get_soldid() == 401) {
-            p.x -= 100;
-        } else if (other.get_soldid() == 405) {
-            p.x -= 200;
-        }
-        by_side_and_lane[{other.get_type(), other.get_line()}].push_back({j, p});
-    }
-
-    for (size_t i = 0; i < count; ++i) {
-        FightSold& me = *fight_sold_vector[i];
-        if (me.get_yes_dead_no() == 0) {
+    for (size_t i = 0; i < fight_sold_vector.size(); ++i) {
+        if (fight_sold_vector[i]->get_yes_dead_no() == 0) {
             update_position_hp_and_minisold(static_cast<int>(i));
         }
-        if (me.get_yes_dead_no() == 1 || me.get_yes_in_konzhon_no() == 1 || me.get_sold_type() == 3 ||
-            me.get_yes_xiangyu_no() != 0 || !me.get_fight_sold()) {
-            continue;
-        }
-        eng::Rect reach = me.get_fight_sold()->getBoundingBox();
-        const auto range = static_cast<float>(me.get_range());
-        if (me.get_type() == 0) {
-            if (me.get_soldid() == 401) {
-                reach.size.width += range - 100;
-            } else if (me.get_soldid() == 405) {
-                reach.size.width += range - 200;
-            } else if (me.get_sold_type() != 2) {
-                reach.size.width += range;
-            }
+    }
+    sync_model();
+    for (const BattleEvent& e : model.step()) {
+        if (e.kind == BattleEvent::Kind::WallReached) {
+            reach_wall(e.unit, e.other);
         } else {
-            reach.origin.x -= range;
-            reach.size.width += range;
-        }
-        const int own_wall = me.get_type() == 0 ? 200 : 201;
-        const eng::Vec2 my_pos = me.get_fight_sold()->getPosition();
-        for (size_t j : walls) {
-            FightSold& other = *fight_sold_vector[j];
-            if (other.get_soldid() == own_wall) {
-                continue;
-            }
-            eng::Sprite* wall = other.get_fight_wall();
-            if (!wall || me.get_yes_xiangyu_no() != 0 || me.get_is_hitWall()) {
-                continue;
-            }
-            eng::Rect w = wall->getBoundingBox();
-            eng::Vec2 p = my_pos;
-            const float quarter = 0.25f * wall->getContentSize().width;
-            if (me.get_type() == 0) {
-                w.origin.x += quarter;
-                p.x += range;
-            } else {
-                w.origin.x -= quarter;
-                p.x -= range;
-            }
-            if (w.containsPoint(p)) {
-                me.set_is_hitWall(true);
-                eng::log("wall baohan shibing");
-                re_or_stop(0, static_cast<int>(i), 0);
-                auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kWall, static_cast<int>(i),
-                                                     static_cast<int>(j), me.get_act_jiange());
-                pairing->set_next_the_time_to_fight(fight_time, 0);
-                fight_guanliqi_vector.push_back(pairing);
-                changeAnimation(static_cast<int>(fight_guanliqi_vector.size() - 1), 0);
-            }
-        }
-        auto enemies = by_side_and_lane.find({me.get_type() == 0 ? 1 : 0, me.get_line()});
-        if (enemies == by_side_and_lane.end()) {
-            continue;
-        }
-        for (const Meetable& candidate : enemies->second) {
-            if (!reach.containsPoint(candidate.point)) {
-                continue;
-            }
-            const size_t j = candidate.index;
-            FightSold& other = *fight_sold_vector[j];
-            me.set_yes_xiangyu_no(1);
-            me.set_is_hitWall(false);
-            me.set_xiangyu_cishu(1);
-            re_or_stop(0, static_cast<int>(i), 0);
-            if (eng::Layer* bar = other.get_hp_jdt(); bar && !bar->isVisible()) {
-                bar->setVisible(true);
-            }
-            auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kUnit, static_cast<int>(i),
-                                                 static_cast<int>(j), me.get_act_jiange());
-            pairing->set_next_the_time_to_fight(fight_time, 0);
-            fight_guanliqi_vector.push_back(pairing);
-            const int k = static_cast<int>(fight_guanliqi_vector.size() - 1);
-            me.set_locked_who(k);
-            me.set_is_which_WFW(k);
-            other.set_be_locked_who(k);
-            other.set_is_which_WFW(k);
-            changeAnimation(k, 0);
-            break;
+            meet(e.unit, e.other);
         }
     }
 }
@@ -232,14 +183,8 @@ void FightScene::fight_jishiqi(float)
         } else if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1) {
             fighting_hp_fighted(static_cast<int>(k));
         } else {
-            const double next = pairing.get_next_the_time_to_fight();
-            const double d = next - static_cast<double>(fight_time);
-            // The strike is due in the tick that brings it within 0.1 s. The float clock
-            // can step from just over 0.1 ahead to exactly on time; such a tick counts too,
-            // or the pairing would never strike again and hold both units for good.
-            const bool due = 0 < d && d < 0.1;
-            const bool due_on_the_dot = d <= 0 && d > -0.05 && next - previous_time >= 0.1;
-            if (due || due_on_the_dot) {
+            if (CombatRules::strike_due(pairing.get_next_the_time_to_fight(), previous_time,
+                                        static_cast<double>(fight_time))) {
                 eng::Armature* body = attacker.get_fight_sold();
                 if (attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused())) {
                     pairing.set_next_the_time_to_fight(0.1f, 1);
@@ -581,11 +526,9 @@ void FightScene::fighting_hp_fighted(int k)
         if (e.get_effect_id() != 15) {
             continue;
         }
-        const int step = static_cast<int>(e.get_bd_skill_param_five());
-        if (attacker.state_at(q) == 1 && step != 0) {
-            const int n = static_cast<int>(std::fabs(pi.x - pj.x) / static_cast<float>(step));
-            const int v = static_cast<int>(e.get_bd_skll_param_three());
-            a = a - v + v * n;
+        if (attacker.state_at(q) == EffectTimer::kActive) {
+            a = CombatRules::charged_attack(a, static_cast<int>(e.get_bd_skll_param_three()), std::fabs(pi.x - pj.x),
+                                            static_cast<int>(e.get_bd_skill_param_five()));
         }
         break;
     }
@@ -594,7 +537,8 @@ void FightScene::fighting_hp_fighted(int k)
         if (e.get_effect_id() != 16 && e.get_effect_id() != 18) {
             continue;
         }
-        const std::vector<int> lanes = splash_lanes(static_cast<int>(e.get_bd_skll_param_three()), attacker.get_line());
+        const std::vector<int> lanes =
+            CombatRules::splash_lanes(static_cast<int>(e.get_bd_skll_param_three()), attacker.get_line());
         for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
             FightSold& victim = *fight_sold_vector[u];
             if (victim.get_type() == attacker.get_type() || victim.get_yes_dead_no() == 1 ||
@@ -607,7 +551,7 @@ void FightScene::fighting_hp_fighted(int k)
             if (dx >= static_cast<float>(attacker.get_range()) + e.get_bd_skill_param_five()) {
                 continue;
             }
-            const int left = victim.get_hp() - damage_of(a, victim.get_hj(), victim.get_wudi());
+            const int left = victim.get_hp() - CombatRules::damage(a, victim.get_hj(), victim.get_wudi());
             victim.set_hp(left);
             if (eng::Layer* bar = victim.get_hp_jdt(); bar && !bar->isVisible()) {
                 bar->setVisible(true);
@@ -640,7 +584,7 @@ void FightScene::fighting_hp_fighted(int k)
         return;
     }
     eng::log("in fighting_hp_fighted:222222222222222222");
-    const int n = hp_j - damage_of(a, target.get_hj(), target.get_wudi());
+    const int n = hp_j - CombatRules::damage(a, target.get_hj(), target.get_wudi());
     if (n < 1) {
         eng::log("in fighting_hp_fighted:333333333333333333333333");
         if (target.get_sold_type() == 2) {

@@ -9,18 +9,12 @@
 #include "engine/core/actions/Speed.h"
 #include "engine/core/actions/TintTo.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/model/EffectTimer.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
-
-// Entry states.
-constexpr int kWaiting = 0;
-constexpr int kActive = 1;
-constexpr int kSpent = 2;
-constexpr int kReArm = 3;
-constexpr int kHeld = 4;
 
 constexpr int kStunKind = 8;
 
@@ -70,170 +64,45 @@ void FightScene::bdSkill_jishiqi(float)
             if (e.get_will_hit_who() != 0) {
                 continue; // acts by being handed over
             }
+            const EffectTimer::Timing timing{static_cast<int>(e.get_bd_skill_param_zero()), e.get_bd_skill_param_one(),
+                                             e.get_bd_skill_param_two(), e.get_bd_skill_param_four(),
+                                             e.get_bd_skill_param_five()};
+            // Only attack- and giver-bound effects look at the in-force mark and the giver.
+            const bool bound = timing.duration_kind == 2 || timing.duration_kind == 5;
+            const int g = bound ? unit.giver_at(j) : -1;
+            const auto holder = bound ? in_force_entry.find(static_cast<int>(u)) : in_force_entry.end();
+            const EffectTimer::Holder facts{
+                unit.get_hp(),
+                unit.get_hit_times(),
+                unit.get_xiangyu_cishu(),
+                unit.get_yes_arrived_there_no() == 1,
+                unit.get_yes_xiangyu_no() != 0,
+                holds_while_fighting(unit),
+                unit.get_is_shengxiao_buff(),
+                holder != in_force_entry.end() && holder->second == j,
+                g >= 0 && static_cast<size_t>(g) < fight_sold_vector.size() &&
+                    fight_sold_vector[static_cast<size_t>(g)]->get_yes_dead_no() == 1,
+            };
+            ActiveEffect entry = unit.effect_entry(j);
+            const EffectTimer::Step step = EffectTimer::tick(entry, timing, facts, buff_clock);
+            // What the effect does sees the entry as it was before this tick.
             const int index = static_cast<int>(j);
-            switch (unit.state_at(j)) {
-            case kWaiting:
-                if (effect_fires(unit, j)) {
-                    activate_effect(unit, j);
-                }
-                break;
-            case kActive: run_active_effect(static_cast<int>(u), j); break;
-            case kReArm:
-                if (unit.get_yes_xiangyu_no() == 0) {
-                    unit.set_buff_over_param(0.0f, 1, index);
-                    unit.set_buff_chufaing_cishuORshijian(0, 1, index);
-                    unit.set_buff_chufaing_nextTime(0.0f, 1, index);
-                    unit.set_buff_chufa_state(kWaiting, 1, index);
-                }
-                break;
-            case kHeld:
-                if (unit.get_hit_times() > 1) {
-                    unit.set_buff_chufa_state(kSpent, 1, index);
-                    go_effect(1, index, e.get_effect_type(), 0, static_cast<int>(u));
-                }
-                break;
-            default: break;
+            if (step.take_in_force) {
+                unit.set_is_shengxiao_buff(true);
+                in_force_entry[static_cast<int>(u)] = j;
             }
-        }
-    }
-}
-
-bool FightScene::effect_fires(const FightSold& unit, size_t j) const
-{
-    const SkillEffect& e = *unit.buff_at(j);
-    const int c = static_cast<int>(e.get_bd_skill_param_four());
-    const int over = static_cast<int>(unit.over_param_at(j));
-    switch (unit.trigger_at(j)) {
-    case 1: return over == c;
-    case 2:
-    case 8: return true;
-    case 3:
-    case 9: return unit.get_xiangyu_cishu() == 1;
-    case 4: return unit.get_yes_arrived_there_no() == 1;
-    case 5: return unit.get_hp() < static_cast<int>(e.get_bd_skill_param_five());
-    case 7: return unit.get_hit_times() != 0 && over == c;
-    default: return false;
-    }
-}
-
-void FightScene::activate_effect(FightSold& unit, size_t j)
-{
-    const SkillEffect& e = *unit.buff_at(j);
-    const int index = static_cast<int>(j);
-    const int trigger = unit.trigger_at(j);
-    const float s = e.get_bd_skill_param_two();
-    switch (static_cast<int>(e.get_bd_skill_param_zero())) {
-    case 0:
-        unit.set_buff_chufaing_cishuORshijian(0, 1, index);
-        unit.set_buff_chufaing_nextTime(s + buff_clock, 1, index);
-        unit.set_buff_chufa_state(kActive, 1, index);
-        break;
-    case 1:
-        unit.set_buff_chufaing_cishuORshijian(static_cast<int>(s + buff_clock), 1, index);
-        unit.set_buff_over_param(99.0f, 1, index);
-        unit.set_buff_chufa_state(kActive, 1, index);
-        break;
-    case 2:
-        if (trigger == 7) {
-            unit.set_buff_chufaing_cishuORshijian(unit.get_hit_times() + static_cast<int>(e.get_bd_skill_param_one()),
-                                                  1, index);
-            unit.set_buff_chufa_state(kActive, 1, index);
-        }
-        break;
-    case 5:
-        if (trigger == 1 || trigger == 8) {
-            unit.set_buff_chufa_state(kActive, 1, index);
-        }
-        break;
-    default: break; // an inert effect keeps waiting
-    }
-}
-
-void FightScene::run_active_effect(int u, size_t j)
-{
-    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
-    const SkillEffect& e = *unit.buff_at(j);
-    const int index = static_cast<int>(j);
-    const int kind = e.get_effect_type();
-    const int trigger = unit.trigger_at(j);
-    const int count = unit.count_at(j);
-    const float s = e.get_bd_skill_param_two();
-    switch (static_cast<int>(e.get_bd_skill_param_zero())) {
-    case 0: {
-        const int times = static_cast<int>(e.get_bd_skill_param_one());
-        const bool held = holds_while_fighting(unit);
-        if ((count == 0 || count < times) && held && unit.get_yes_xiangyu_no() != 0) {
-            unit.set_buff_chufa_state(kHeld, 1, index);
-        } else if (count == 0) {
-            go_effect(0, index, kind, 0, u);
-            unit.set_buff_chufaing_cishuORshijian(1, 1, index);
-            unit.set_buff_chufaing_nextTime(s + buff_clock, 1, index);
-        } else if (count < times) {
-            // Due within this tick, or overdue: float steps can carry the clock from just over 0.1
-            // before the repetition to exactly on it, and a window open only above 0 would then
-            // never see it again.
-            const double d = static_cast<double>(unit.next_time_at(j)) - static_cast<double>(buff_clock);
-            if (d < 0.1) {
-                go_effect(0, index, kind, 0, u);
-                unit.set_buff_chufaing_cishuORshijian(count + 1, 1, index);
-                unit.set_buff_chufaing_nextTime(s + buff_clock, 1, index);
+            if (step.apply) {
+                go_effect(0, index, e.get_effect_type(), 0, static_cast<int>(u));
             }
-        } else {
-            unit.set_buff_chufa_state(trigger == 7 ? kReArm : held ? kHeld : kSpent, 1, index);
-        }
-        break;
-    }
-    case 1:
-        if (static_cast<int>(unit.over_param_at(j)) != 100) {
-            go_effect(0, index, kind, 0, u);
-            unit.set_buff_over_param(100.0f, 1, index);
-        }
-        if (buff_clock > static_cast<float>(count)) {
-            go_effect(1, index, kind, 0, u);
-            unit.set_buff_chufa_state(trigger == 7 ? kReArm : kSpent, 1, index);
-        }
-        break;
-    case 2: {
-        if (!unit.get_is_shengxiao_buff()) {
-            unit.set_is_shengxiao_buff(true);
-            in_force_entry[u] = j;
-            go_effect(0, index, kind, 0, u);
-        }
-        // At or past the total: two strikes can land within one tick.
-        if (unit.get_hit_times() >= count) {
-            const auto holder = in_force_entry.find(u);
-            // Only the entry that was applied takes its change back and frees the flag.
-            if (holder != in_force_entry.end() && holder->second == j) {
-                go_effect(1, index, kind, 0, u);
+            if (step.remove) {
+                go_effect(1, index, e.get_effect_type(), 0, static_cast<int>(u));
+            }
+            if (step.free_in_force) {
                 unit.set_is_shengxiao_buff(false);
-                in_force_entry.erase(holder);
+                in_force_entry.erase(static_cast<int>(u));
             }
-            unit.set_buff_chufa_state(kWaiting, 1, index);
+            unit.set_effect_entry(j, entry);
         }
-        break;
-    }
-    case 5: {
-        const int g = unit.giver_at(j);
-        // Without a giver (the unit's own skill) the effect stays for the unit's life.
-        const bool has_giver = g >= 0 && static_cast<size_t>(g) < fight_sold_vector.size();
-        const bool giver_dead = has_giver && fight_sold_vector[static_cast<size_t>(g)]->get_yes_dead_no() == 1;
-        if (!unit.get_is_shengxiao_buff() && !giver_dead) {
-            unit.set_is_shengxiao_buff(true);
-            in_force_entry[u] = j;
-            go_effect(0, index, kind, 0, u);
-        }
-        if (giver_dead) {
-            const auto holder = in_force_entry.find(u);
-            if (holder != in_force_entry.end() && holder->second == j) {
-                go_effect(1, index, kind, 0, u);
-                unit.set_is_shengxiao_buff(false);
-                in_force_entry.erase(holder);
-            }
-            unit.set_buff_chufa_state(kSpent, 1, index);
-        }
-        break;
-    }
-    default: break;
     }
 }
 
@@ -245,7 +114,7 @@ bool FightScene::carries_stun(int u) const
     const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
     for (size_t j = 0; j < unit.buff_count(); ++j) {
         const SkillEffect& e = *unit.buff_at(j);
-        if (e.get_effect_type() == kStunKind && e.get_will_hit_who() == 0 && unit.state_at(j) == kActive) {
+        if (e.get_effect_type() == kStunKind && e.get_will_hit_who() == 0 && unit.state_at(j) == EffectTimer::kActive) {
             return true;
         }
     }
@@ -356,7 +225,7 @@ void FightScene::go_effect(int phase, int j, int kind, int, int u)
         // Another stun still in force keeps the unit where it is.
         for (size_t other = 0; other < unit.buff_count(); ++other) {
             if (other != static_cast<size_t>(j) && unit.buff_at(other)->get_effect_type() == kStunKind &&
-                unit.state_at(other) == kActive) {
+                unit.state_at(other) == EffectTimer::kActive) {
                 return;
             }
         }

@@ -10,6 +10,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/model/CombatRules.h"
 #include "game/widgets/MusicManger.h"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ void FightScene::hero_skill_hurt()
             card.set_toufang_state(2);
         }
     }
-    const std::vector<int> lanes = splash_lanes(skill->get_h_type(), hero->get_line());
+    const std::vector<int> lanes = CombatRules::splash_lanes(skill->get_h_type(), hero->get_line());
     for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
         FightSold& unit = *fight_sold_vector[u];
         if (unit.get_yes_dead_no() == 1 || unit.get_type() != skill->get_will_hit_who() ||

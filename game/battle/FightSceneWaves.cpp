@@ -4,7 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveTo.h"
 #include "game/battle/FightScene.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 #include "game/units/BattleJson.h"
 #include "game/widgets/TextTishi.h"
 
@@ -200,7 +200,7 @@ bool FightScene::spawn_enemy(const Sold& type_def, int lane, bool wave_unit)
 
 void FightScene::tishi_the_time_of_enemy_coming(int, int text)
 {
-    const std::string format = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", text);
+    const std::string format = GameText::get(text);
     const auto& waves = guan_ka->queue();
     const int first = waves.empty() ? 0 : waves.front()->get_time();
     // The text comes from a data file: only its one %d is filled, it is never used as a format.

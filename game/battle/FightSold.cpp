@@ -15,3 +15,22 @@ void FightSold::add_effect(const SkillEffect& effect, int trigger, float over, i
     set_buff_chufa_state(state, 0, 0);
     set_from_who_vector(giver);
 }
+
+ActiveEffect& FightSold::entry_to_fill(List list)
+{
+    const size_t k = filled[list]++;
+    if (k >= effects.size()) {
+        effects.resize(k + 1);
+    }
+    return effects[k];
+}
+
+std::vector<int> FightSold::get_from_who_name_vector() const
+{
+    std::vector<int> givers;
+    givers.reserve(filled[kGiver]);
+    for (size_t k = 0; k < filled[kGiver]; ++k) {
+        givers.push_back(effects[k].giver);
+    }
+    return givers;
+}

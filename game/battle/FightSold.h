@@ -4,6 +4,7 @@
 #include "engine/core/actions/Action.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/battle/model/ActiveEffect.h"
 #include "game/units/SkillEffect.h"
 #include "game/units/Sold.h"
 
@@ -67,38 +68,53 @@ public:
     [[nodiscard]] size_t buff_count() const { return buff.size(); }
     [[nodiscard]] SkillEffect* buff_at(size_t k) const { return buff[k].get(); }
     void set_buff(const SkillEffect& effect) { buff.push_back(effect.copy()); }
-    [[nodiscard]] eng::ValueVector get_buff_chufa_type() const { return buff_chufa_type; }
-    void set_buff_chufa_type(int v) { buff_chufa_type.emplace_back(v); }
-    [[nodiscard]] eng::ValueVector get_buff_over_param() const { return buff_over_param; }
-    void set_buff_over_param(float v, int mode, int index) { set_entry(buff_over_param, v, mode, index); }
-    [[nodiscard]] eng::ValueVector get_buff_chufa_state() const { return buff_chufa_state; }
-    void set_buff_chufa_state(int v, int mode, int index) { set_entry(buff_chufa_state, v, mode, index); }
-    [[nodiscard]] eng::ValueVector get_buff_chufaing_cishuORshijian() const { return buff_chufaing_cishuORshijian; }
-    void set_buff_chufaing_cishuORshijian(int v, int mode, int index) { set_entry(buff_chufaing_cishuORshijian, v, mode, index); }
-    [[nodiscard]] eng::ValueVector get_buff_chufaing_nextTime() const { return buff_chufaing_nextTime; }
-    void set_buff_chufaing_nextTime(float v, int mode, int index) { set_entry(buff_chufaing_nextTime, v, mode, index); }
-    [[nodiscard]] std::vector<int> get_from_who_name_vector() const { return from_who_vector; }
-    void set_from_who_vector(int v) { from_who_vector.push_back(v); }
-    // Entry k of the over-params and states without copying the lists.
-    [[nodiscard]] float over_param_at(size_t k) const { return buff_over_param[k].asFloat(); }
-    [[nodiscard]] int state_at(size_t k) const { return buff_chufa_state[k].asInt(); }
-    [[nodiscard]] int trigger_at(size_t k) const { return buff_chufa_type[k].asInt(); }
-    [[nodiscard]] int count_at(size_t k) const { return buff_chufaing_cishuORshijian[k].asInt(); }
-    [[nodiscard]] float next_time_at(size_t k) const { return buff_chufaing_nextTime[k].asFloat(); }
-    [[nodiscard]] int giver_at(size_t k) const { return from_who_vector[k]; }
+    [[nodiscard]] eng::ValueVector get_buff_chufa_type() const { return list_of(kTrigger, &ActiveEffect::trigger); }
+    void set_buff_chufa_type(int v) { entry_to_fill(kTrigger).trigger = v; }
+    [[nodiscard]] eng::ValueVector get_buff_over_param() const { return list_of(kOver, &ActiveEffect::over); }
+    void set_buff_over_param(float v, int mode, int index) { set_entry(kOver, &ActiveEffect::over, v, mode, index); }
+    [[nodiscard]] eng::ValueVector get_buff_chufa_state() const { return list_of(kState, &ActiveEffect::state); }
+    void set_buff_chufa_state(int v, int mode, int index) { set_entry(kState, &ActiveEffect::state, v, mode, index); }
+    [[nodiscard]] eng::ValueVector get_buff_chufaing_cishuORshijian() const { return list_of(kCount, &ActiveEffect::count); }
+    void set_buff_chufaing_cishuORshijian(int v, int mode, int index) { set_entry(kCount, &ActiveEffect::count, v, mode, index); }
+    [[nodiscard]] eng::ValueVector get_buff_chufaing_nextTime() const { return list_of(kNext, &ActiveEffect::next_time); }
+    void set_buff_chufaing_nextTime(float v, int mode, int index) { set_entry(kNext, &ActiveEffect::next_time, v, mode, index); }
+    [[nodiscard]] std::vector<int> get_from_who_name_vector() const;
+    void set_from_who_vector(int v) { entry_to_fill(kGiver).giver = v; }
+    // Entry k of the effect lists without copying them.
+    [[nodiscard]] float over_param_at(size_t k) const { return effects[k].over; }
+    [[nodiscard]] int state_at(size_t k) const { return effects[k].state; }
+    [[nodiscard]] int trigger_at(size_t k) const { return effects[k].trigger; }
+    [[nodiscard]] int count_at(size_t k) const { return effects[k].count; }
+    [[nodiscard]] float next_time_at(size_t k) const { return effects[k].next_time; }
+    [[nodiscard]] int giver_at(size_t k) const { return effects[k].giver; }
+    [[nodiscard]] const ActiveEffect& effect_entry(size_t k) const { return effects[k]; }
+    void set_effect_entry(size_t k, const ActiveEffect& entry) { effects[k] = entry; }
     // clang-format on
 
     // Appends one entry to each of the seven effect lists.
     void add_effect(const SkillEffect& effect, int trigger, float over, int state, int giver);
 
 private:
-    template <typename T> static void set_entry(eng::ValueVector& list, T value, int mode, int index)
+    // The six per-effect lists live side by side in one entry per effect; each list
+    // still fills on its own, so a list is as long as the values given to it.
+    enum List { kTrigger, kOver, kState, kCount, kNext, kGiver, kLists };
+    ActiveEffect& entry_to_fill(List list);
+    template <typename T> void set_entry(List list, T ActiveEffect::*field, T value, int mode, int index)
     {
         if (mode == 0) {
-            list.emplace_back(value);
-        } else if (mode == 1 && index >= 0 && static_cast<size_t>(index) < list.size()) {
-            list[static_cast<size_t>(index)] = eng::Value(value);
+            entry_to_fill(list).*field = value;
+        } else if (mode == 1 && index >= 0 && static_cast<size_t>(index) < filled[list]) {
+            effects[static_cast<size_t>(index)].*field = value;
         }
+    }
+    template <typename T> eng::ValueVector list_of(List list, T ActiveEffect::*field) const
+    {
+        eng::ValueVector values;
+        values.reserve(filled[list]);
+        for (size_t k = 0; k < filled[list]; ++k) {
+            values.emplace_back(effects[k].*field);
+        }
+        return values;
     }
 
     int type = 0;
@@ -123,10 +139,6 @@ private:
     eng::ValueVector locked_who;
     eng::ValueVector be_locked_who;
     std::vector<eng::RefPtr<SkillEffect>> buff;
-    eng::ValueVector buff_chufa_type;
-    eng::ValueVector buff_over_param;
-    eng::ValueVector buff_chufa_state;
-    eng::ValueVector buff_chufaing_cishuORshijian;
-    eng::ValueVector buff_chufaing_nextTime;
-    std::vector<int> from_who_vector;
+    std::vector<ActiveEffect> effects;
+    size_t filled[kLists] = {};
 };

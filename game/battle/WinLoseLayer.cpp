@@ -219,7 +219,7 @@ std::string WinLoseLayer::reward_name(const Bounce::Reward& reward)
 
 void WinLoseLayer::tishi(int text)
 {
-    const std::string line = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", text);
+    const std::string line = GameText::get(text);
     TextTishi hint;
     auto label = hint.createTextTishi(line, 50, {240, 42, 16});
     if (!label) {

@@ -1,10 +1,10 @@
 #include "game/city/CityText.h"
 
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 
 std::string CityText::text(int n)
 {
-    return ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n);
+    return GameText::get(n);
 }
 
 std::string CityText::fill(const std::string& format, const std::vector<std::string>& values)

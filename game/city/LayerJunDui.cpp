@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
@@ -29,7 +30,7 @@ constexpr int kMarkZ = 100;
 // Text n of txt.json with its %d filled in order; the text is data, never a format.
 std::string numbered_text(int n, std::initializer_list<int> numbers)
 {
-    std::string line = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n);
+    std::string line = GameText::get(n);
     size_t from = 0;
     for (int number : numbers) {
         const size_t at = line.find("%d", from);

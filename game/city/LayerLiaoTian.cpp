@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
@@ -238,8 +238,7 @@ eng::RefPtr<eng::Widget> LayerLiaoTian::make_row(const LiaoTian& record, int ind
 
     float text_x = portrait_x + 40 + b;
     if (other_pictures) {
-        auto said = eng::Label::createWithTTF(ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", 25),
-                                              "ui/fonts/msyh.ttf", 20);
+        auto said = eng::Label::createWithTTF(GameText::get(25), "ui/fonts/msyh.ttf", 20);
         said->enableOutline(eng::Color4B{40, 24, 8, 255}, 1);
         said->setAnchorPoint(eng::Vec2(0, 1));
         said->setPosition(eng::Vec2(text_x, row_height - d));

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
@@ -150,7 +150,7 @@ void LayerRank::rank_ph_one(const std::vector<std::string>& fields)
         const float wide = width * 70 / 1280;
         const float mid = width * 50 / 1280;
         const float narrow = width * 20 / 1280;
-        const std::string level_word = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", 31);
+        const std::string level_word = GameText::get(31);
         const size_t count = fields.size() / 4;
         const float row_height = 68;
         const eng::Size view = rank_rows->getContentSize();

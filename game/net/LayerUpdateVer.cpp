@@ -8,13 +8,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ScrollView.h"
+#include "game/data/DocumentCache.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
 #include "game/widgets/MusicManger.h"
-#include "game/widgets/TextTishi.h"
 
 #include <cstdio>
 
@@ -235,6 +235,8 @@ void LayerUpdateVer::onAssetsEvent(const eng::AssetsManagerEvent& event)
         if (!pending_version.empty()) {
             update_local_ver(pending_version);
         }
+        // The update may have brought new texts or unit tables.
+        DocumentCache::forget();
         close_layer();
         return;
     case eng::AssetsManagerEvent::UPDATE_PROGRESSION: {
@@ -255,6 +257,8 @@ void LayerUpdateVer::onAssetsEvent(const eng::AssetsManagerEvent& event)
         if (!pending_version.empty()) {
             update_local_ver(pending_version);
         }
+        // The update may have brought new texts or unit tables.
+        DocumentCache::forget();
         ServerConnector::set_start_notice(kUpdateDoneText);
         close_layer();
         return;

@@ -17,8 +17,8 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
-#include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/nav/Navigator.h"
 #include "game/prepare/LayerBuyTouFW.h"
@@ -791,7 +791,7 @@ void FightPeiZhiLayer::listen_lockButton(eng::Ref*, eng::Widget::TouchEventType 
 
 void FightPeiZhiLayer::tishi(int text)
 {
-    const std::string line = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", text);
+    const std::string line = GameText::get(text);
     TextTishi hint;
     auto label = hint.createTextTishi(line, 50, {240, 42, 16});
     if (!label) {

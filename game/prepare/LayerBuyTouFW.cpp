@@ -6,6 +6,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
+#include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
@@ -108,7 +109,7 @@ void LayerBuyTouFW::show_txt(const std::string& text)
     const int u = MySelfFunction().stringToNum(text);
     const std::vector<std::string> list = prices();
     const int price = u >= 0 && static_cast<size_t>(u) < list.size() ? MySelfFunction().stringToNum(list[u]) : 0;
-    std::string line = ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", 55);
+    std::string line = GameText::get(55);
     // The text comes from a data file: only its one %d is filled, it is never used as a format.
     if (const size_t at = line.find("%d"); at != std::string::npos) {
         line.replace(at, 2, std::to_string(price));

@@ -10,8 +10,8 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
+#include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
-#include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/nav/Navigator.h"
 #include "game/prepare/LockedLevelHint.h"
@@ -203,10 +203,9 @@ void XuanGuanLayer::change_guanka_tubiao()
 
 std::string XuanGuanLayer::create_djz_string(int page)
 {
-    ReadStaticJson texts("txt.json");
     MySelfFunction helper;
-    const std::vector<std::string> frame = helper.to_vector(texts.select_x_from_Json("txt", 1, 1, "Txt", 37), ",");
-    const std::vector<std::string> words = helper.to_vector(texts.select_x_from_Json("txt", 1, 1, "Txt", 36), ",");
+    const std::vector<std::string> frame = helper.to_vector(GameText::get(37), ",");
+    const std::vector<std::string> words = helper.to_vector(GameText::get(36), ",");
     auto word = [&words](int n) { return n >= 1 && static_cast<size_t>(n) <= words.size() ? words[n - 1] : ""; };
     const int n = page + 1;
     std::string numeral;
@@ -230,8 +229,7 @@ std::string XuanGuanLayer::chapter_title(int page)
     if (page < 0 || page >= kTitles) {
         return {};
     }
-    ReadStaticJson texts("txt.json");
-    return texts.select_x_from_Json("txt", 1, 1, "Txt", kFirstTitle + page);
+    return GameText::get(kFirstTitle + page);
 }
 
 void XuanGuanLayer::show_page(int page, int pulse_level)

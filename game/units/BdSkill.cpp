@@ -2,6 +2,7 @@
 
 #include "game/data/MySelfFunction.h"
 #include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
 
 eng::RefPtr<BdSkill> BdSkill::create(int position, int skill_level)
 {
@@ -27,8 +28,8 @@ void BdSkill::set_bd_skill_gotype(const std::string& text)
 
 void BdSkill::create_bdSkill()
 {
-    Json::Value root;
-    if (!BattleJson::load(json_path, root)) {
+    const Json::Value& root = UnitCatalogue::document(json_path);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "BdSkill", position);

@@ -2,6 +2,7 @@
 
 #include "game/data/MySelfFunction.h"
 #include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
 
 HeroSkill::HeroSkill(int skill_id, int level)
     : id(skill_id), skill_level(level), skill_tubiao("hskill/hskillButton" + std::to_string(skill_id) + ".png")
@@ -15,8 +16,8 @@ void HeroSkill::set_effectid(const std::string& text)
 
 void HeroSkill::create_heroSkill()
 {
-    Json::Value root;
-    if (!BattleJson::load(json_path, root)) {
+    const Json::Value& root = UnitCatalogue::document(json_path);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "HeroSkill", id - 1);

@@ -2,6 +2,7 @@
 
 #include "game/data/MySelfFunction.h"
 #include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
 
 eng::RefPtr<SkillEffect> SkillEffect::create(int effect_id, int skill_level)
 {
@@ -39,8 +40,8 @@ float SkillEffect::level_entry(const std::string& text) const
 
 void SkillEffect::skillEffect_create()
 {
-    Json::Value root;
-    if (!BattleJson::load(json_path, root)) {
+    const Json::Value& root = UnitCatalogue::document(json_path);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "SkillEffect", effect_id);

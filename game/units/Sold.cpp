@@ -3,39 +3,8 @@
 #include "engine/base/Log.h"
 #include "game/data/MySelfFunction.h"
 #include "game/units/BattleJson.h"
-
-namespace {
-
-// Arm and type of a soldier id on either side: q in 0..19.
-int soldier_q(int id)
-{
-    return id >= 20 ? id - 20 : id;
-}
-
-int arrow_number(int q)
-{
-    return (q / 5 + 1) * 10 + q % 5;
-}
-
-int hit_effect_number(int id)
-{
-    if (id > 39) {
-        return 0;
-    }
-    const int q = soldier_q(id);
-    if (q == 13 || q == 17) {
-        return 1;
-    }
-    if (q == 18) {
-        return 2;
-    }
-    if (q == 19) {
-        return 14;
-    }
-    return q + 1;
-}
-
-} // namespace
+#include "game/units/UnitAssets.h"
+#include "game/units/UnitCatalogue.h"
 
 eng::RefPtr<Sold> Sold::create(int kind, int level)
 {
@@ -65,26 +34,12 @@ void Sold::set_goto_guanka(const std::string& text)
 
 int Sold::change_num(int id) const
 {
-    const bool player = sold_type == 0;
-    const int b = player ? id - 20 : id;
-    const int side = player ? 20 : 0;
-    if (b <= 4) {
-        return b + side;
-    }
-    int c = 0;
-    if (b <= 9) {
-        c = b + 5;
-    } else if (b <= 14) {
-        c = b + 10;
-    } else if (b <= 19) {
-        c = b + 15;
-    }
-    return c + side;
+    return UnitAssets::soldier_number(sold_type, id) - (sold_type == 0 ? 90 : 10);
 }
 
 int Sold::change_build_num(int id)
 {
-    return id == 301 ? 1 : id - 295;
+    return UnitAssets::building_number(id);
 }
 
 void Sold::create_sold(int id)
@@ -105,8 +60,8 @@ void Sold::create_soldier(int id)
         eng::log(" sold_id chao chu le");
     }
     soldid = id;
-    Json::Value root;
-    if (!BattleJson::load(sold_json, root)) {
+    const Json::Value& root = UnitCatalogue::document(sold_json);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "SoldType", id);
@@ -129,11 +84,10 @@ void Sold::create_soldier(int id)
     set_goto_zhangjie(BattleJson::textOf(entry, "gotoZhangjie"));
     set_goto_guanka(BattleJson::textOf(entry, "gotoGuanka"));
 
-    const int q = soldier_q(id);
+    const UnitAssets assets = UnitAssets::of(sold_type, id);
     if (tool_type == 1) {
-        const int k = arrow_number(q);
-        sold_tool_path = "png/arrow" + std::to_string(k) + ".png";
-        bd_sold_tool_path = "png/arrow" + std::to_string(k) + "_2.png";
+        sold_tool_path = assets.tool_path;
+        bd_sold_tool_path = assets.bd_tool_path;
     }
     for (const eng::Value& v : bd_skill_id) {
         if (v.asInt() < 1) {
@@ -143,28 +97,17 @@ void Sold::create_soldier(int id)
         skill->create_bdSkill();
         bd_Skill.push_back(skill);
     }
-    const int m = hit_effect_number(id);
-    actTx_path = "ActTx/daji" + std::to_string(m) + ".ExportJson";
-    actTx_name = "daji" + std::to_string(m);
-
-    const int n = change_num(id) + (sold_type == 0 ? 90 : 10);
-    const std::string ns = std::to_string(n);
-    sold_touXiang = "png/sold" + ns + ".png";
-    sold_tubiao_one = "png/sold" + ns + "-1.png";
-    sold_tubiao_two = "png/sold" + ns + "-2.png";
-    sold_tuoFang = "png/SoldOpt" + ns + ".png";
-    sold_armature = "action/sold" + ns + ".ExportJson";
-    sold_armature_name = "sold" + ns;
-    act_music_path = "music/" + ns + "-1.mp3";
-    dead_music_path = "music/" + ns + "-2.mp3";
+    actTx_path = assets.actTx_path;
+    actTx_name = assets.actTx_name;
+    take_pictures(assets);
+    act_music_path = assets.act_music;
+    dead_music_path = assets.dead_music;
 }
 
 void Sold::create_hero(int id)
 {
     soldid = id;
-    const std::string n = std::to_string(id - 400);
-    Json::Value root;
-    if (BattleJson::load(hero_json, root)) {
+    if (const Json::Value& root = UnitCatalogue::document(hero_json); !root.isNull()) {
         const Json::Value& entry = BattleJson::elementOf(root, "HeroType", id - 401);
         hp_limit = hp = BattleJson::intOf(entry, "hp");
         hj = BattleJson::intOf(entry, "hj");
@@ -182,22 +125,17 @@ void Sold::create_hero(int id)
         heroSkill = std::make_unique<HeroSkill>(skill_id, sold_level);
         heroSkill->create_heroSkill();
     }
-    sold_touXiang = "png/hero" + n + ".png";
-    sold_tubiao_one = "png/hero" + n + "-1.png";
-    sold_tubiao_two = "png/hero" + n + "-2.png";
-    sold_tuoFang = "png/HeroOpt" + n + ".png";
-    sold_armature = "action/hero" + n + ".ExportJson";
-    sold_armature_name = "hero" + n;
-    hero_deadImage = "png/hero" + n + "-4.png";
+    const UnitAssets assets = UnitAssets::of(2, id);
+    take_pictures(assets);
+    hero_deadImage = assets.hero_deadImage;
 }
 
 void Sold::create_building(int id)
 {
-    const std::string n = std::to_string(change_build_num(id));
     soldid = id;
     speed = 0;
-    Json::Value root;
-    if (!BattleJson::load(build_json, root)) {
+    const Json::Value& root = UnitCatalogue::document(build_json);
+    if (root.isNull()) {
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "BuildType", id - 301);
@@ -221,26 +159,35 @@ void Sold::create_building(int id)
         kouchu_golds_pre = BattleJson::intOf(first, "kouchuGoldsPre");
         chanchu_liangcao_pre = BattleJson::intOf(first, "chanchuLiangcaoPre");
     }
-    sold_touXiang = "png/builder" + n + ".png";
-    sold_tubiao_one = "png/builder" + n + "-1.png";
-    sold_tubiao_two = "png/builder" + n + "-2.png";
-    sold_tuoFang = "png/BuilderOpt" + n + ".png";
-    sold_armature = "action/BuildH" + n + ".ExportJson";
-    sold_armature_name = "BuildH" + n;
+    const UnitAssets assets = UnitAssets::of(5, id);
+    take_pictures(assets);
     if (tool_type == 1) {
-        sold_tool_path = "png/arrow24.png";
+        sold_tool_path = assets.tool_path;
         bd_sold_tool_path.clear();
-        actTx_path = "ActTx/daji7.ExportJson";
-        actTx_name = "daji7";
+        actTx_path = assets.actTx_path;
+        actTx_name = assets.actTx_name;
     }
+}
+
+void Sold::take_pictures(const UnitAssets& assets)
+{
+    sold_touXiang = assets.touXiang;
+    sold_tubiao_one = assets.tubiao_one;
+    sold_tubiao_two = assets.tubiao_two;
+    sold_tuoFang = assets.tuoFang;
+    sold_armature = assets.armature;
+    sold_armature_name = assets.armature_name;
 }
 
 void Sold::create_wall(int id)
 {
     soldid = id;
     const std::string path = id == 200 ? "data/playerCityData.json" : id == 201 ? "data/enemyCityData.json" : "";
-    Json::Value root;
-    if (path.empty() || !BattleJson::load(path, root)) {
+    if (path.empty()) {
+        return;
+    }
+    const Json::Value& root = UnitCatalogue::document(path);
+    if (root.isNull()) {
         return;
     }
     hp_limit = hp = BattleJson::intOf(root, "CityData");

@@ -4,6 +4,7 @@
 #include "engine/base/Value.h"
 #include "game/units/BdSkill.h"
 #include "game/units/HeroSkill.h"
+#include "game/units/UnitAssets.h"
 
 #include <memory>
 #include <string>
@@ -115,6 +116,7 @@ private:
     void create_hero(int id);
     void create_building(int id);
     void create_wall(int id);
+    void take_pictures(const UnitAssets& assets);
 
     std::string sold_touXiang;
     std::string sold_tubiao_one;

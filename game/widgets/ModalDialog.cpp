@@ -4,7 +4,7 @@
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Text.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 #include "game/widgets/LayerZheZhao.h"
 
 #include <utility>
@@ -32,5 +32,5 @@ void ModalDialog::show_message(eng::Node* layout, const char* layout_file, int n
     }
     label->setFontName("ui/fonts/msyh.ttf");
     label->setFontSize(30);
-    label->setString(ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n));
+    label->setString(GameText::get(n));
 }

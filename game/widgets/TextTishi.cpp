@@ -5,7 +5,7 @@
 #include "engine/core/actions/RemoveSelf.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/scene/Sprite.h"
-#include "game/data/ReadStaticJson.h"
+#include "game/data/GameText.h"
 
 namespace {
 constexpr eng::Color4B kPlate{24, 16, 10, 200};
@@ -49,7 +49,7 @@ void TextTishi::show(eng::Node* parent, int n)
     if (!parent) {
         return;
     }
-    show_text(parent, ReadStaticJson("txt.json").select_x_from_Json("txt", 1, 1, "Txt", n));
+    show_text(parent, GameText::get(n));
 }
 
 void TextTishi::show_text(eng::Node* parent, const std::string& text)

@@ -23,6 +23,7 @@
 #include "engine/ui/TextField.h"
 #include "game/battle/SmartConfig.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/units/UnitAssets.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <algorithm>
@@ -242,31 +243,6 @@ protected:
         return out;
     }
 
-    // The unit picture number of a soldier type (10..44; + 100 for the player's side).
-    static int soldierNumber(int id)
-    {
-        const int q = id >= 20 ? id - 20 : id;
-        return (q / 5 + 1) * 10 + q % 5 + (id >= 20 ? 100 : 0);
-    }
-
-    // The hit effect number of a soldier type.
-    static int hitEffectNumber(int id)
-    {
-        const int q = id >= 20 ? id - 20 : id;
-        if (q == 13 || q == 17) {
-            return 1;
-        }
-        if (q == 18) {
-            return 2;
-        }
-        if (q == 19) {
-            return 14;
-        }
-        return q + 1;
-    }
-
-    static int buildingNumber(int id) { return id == 301 ? 1 : id - 295; }
-
     void expectPicture(const std::string& path, const std::string& who)
     {
         EXPECT_TRUE(exists(path)) << who << " names the missing picture " << path;
@@ -434,22 +410,18 @@ TEST_F(ShippedContentTest, EverySoldierTypeHasItsStatisticsPicturesAnimationsAnd
             }
         }
 
-        const int n = soldierNumber(id);
-        const std::string name = "sold" + std::to_string(n);
-        expectArmature("action/" + name + ".ExportJson", name, who);
-        const int m = hitEffectNumber(id);
-        expectArmature("ActTx/daji" + std::to_string(m) + ".ExportJson", "daji" + std::to_string(m), who);
+        const UnitAssets assets = UnitAssets::of(id >= 20 ? 0 : 1, id);
+        expectArmature(assets.armature, assets.armature_name, who);
+        expectArmature(assets.actTx_path, assets.actTx_name, who);
         if (static_cast<int>(t["toolType"].asDouble()) == 1) {
-            const int k = soldierNumber(id) % 100;
-            expectPicture("png/arrow" + std::to_string(k) + ".png", who);
-            expectPicture("png/arrow" + std::to_string(k) + "_2.png", who);
+            expectPicture(assets.tool_path, who);
+            expectPicture(assets.bd_tool_path, who);
             EXPECT_TRUE(t["toolMoveType"].asInt() == 0 || t["toolMoveType"].asInt() == 1) << who;
         }
         if (id >= 20) {
-            for (const std::string suffix : {"", "-1", "-2"}) {
-                expectPicture("png/sold" + std::to_string(n) + suffix + ".png", who);
+            for (const std::string& picture : {assets.touXiang, assets.tubiao_one, assets.tubiao_two, assets.tuoFang}) {
+                expectPicture(picture, who);
             }
-            expectPicture("png/SoldOpt" + std::to_string(n) + ".png", who);
         }
         const auto skills = ints(t["bdSkillid"], who + " bdSkillid");
         EXPECT_FALSE(skills.empty()) << who;
@@ -480,9 +452,10 @@ TEST_F(ShippedContentTest, EveryHeroHasItsSkillAtEveryStartLevel)
         EXPECT_GT(h["speed"].asInt(), 0) << who;
         EXPECT_GE(h["deadcd"].asDouble(), 1) << who << ": the death cooldown shows whole seconds";
         const int n = i + 1;
-        expectArmature("action/hero" + std::to_string(n) + ".ExportJson", "hero" + std::to_string(n), who);
+        const UnitAssets assets = UnitAssets::of(2, 401 + i);
+        expectArmature(assets.armature, assets.armature_name, who);
         // the skill lands at the "hurt" frame of the hero's "skill" movement
-        if (auto rig = Director::getInstance().getArmatureDataManager().getArmatureData("hero" + std::to_string(n))) {
+        if (auto rig = Director::getInstance().getArmatureDataManager().getArmatureData(assets.armature_name)) {
             const auto* cast = rig->findMovement("skill");
             ASSERT_NE(cast, nullptr) << who << ": no skill movement";
             EXPECT_FALSE(cast->loop) << who;
@@ -490,10 +463,10 @@ TEST_F(ShippedContentTest, EveryHeroHasItsSkillAtEveryStartLevel)
                 std::any_of(cast->events.begin(), cast->events.end(), [](const auto& e) { return e.name == "hurt"; }))
                 << who << ": the skill movement has no hurt frame";
         }
-        for (const std::string suffix : {"", "-1", "-2", "-4"}) {
-            expectPicture("png/hero" + std::to_string(n) + suffix + ".png", who);
+        for (const std::string& picture :
+             {assets.touXiang, assets.tubiao_one, assets.tubiao_two, assets.hero_deadImage, assets.tuoFang}) {
+            expectPicture(picture, who);
         }
-        expectPicture("png/HeroOpt" + std::to_string(n) + ".png", who);
         const int id = h["Skillid"].asInt();
         ASSERT_TRUE(id >= 1 && id <= static_cast<int>(skills.size())) << who << " Skillid " << id;
         // the loadout shows the skill icon of the hero number, the battle the one of the skill id
@@ -551,12 +524,11 @@ TEST_F(ShippedContentTest, EveryBuildingHasWhatItsNumberReads)
         }
         EXPECT_GT(b["hp"].asInt(), 0) << who;
         EXPECT_GT(b["actjg"].asDouble(), 0) << who;
-        const int n = buildingNumber(id);
-        expectArmature("action/BuildH" + std::to_string(n) + ".ExportJson", "BuildH" + std::to_string(n), who);
-        for (const std::string suffix : {"", "-1", "-2"}) {
-            expectPicture("png/builder" + std::to_string(n) + suffix + ".png", who);
+        const UnitAssets assets = UnitAssets::of(5, id);
+        expectArmature(assets.armature, assets.armature_name, who);
+        for (const std::string& picture : {assets.touXiang, assets.tubiao_one, assets.tubiao_two, assets.tuoFang}) {
+            expectPicture(picture, who);
         }
-        expectPicture("png/BuilderOpt" + std::to_string(n) + ".png", who);
         // only 302 and 304 read an attack and a reach; a shooting building needs both
         if (id == 302 || id == 304) {
             EXPECT_GT(b["act"].asInt(), 0) << who;
@@ -566,8 +538,8 @@ TEST_F(ShippedContentTest, EveryBuildingHasWhatItsNumberReads)
             EXPECT_NE(static_cast<int>(b["toolType"].asDouble()), 1) << who << " would shoot with no attack";
         }
         if (static_cast<int>(b["toolType"].asDouble()) == 1) {
-            expectPicture("png/arrow24.png", who);
-            expectArmature("ActTx/daji7.ExportJson", "daji7", who);
+            expectPicture(assets.tool_path, who);
+            expectArmature(assets.actTx_path, assets.actTx_name, who);
         }
     }
     // the provision machine: its cycle, what it makes and what it costs in gold

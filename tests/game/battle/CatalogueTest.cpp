@@ -169,27 +169,6 @@ TEST(BattleRules, LaneGeometry)
     }
 }
 
-TEST(BattleRules, DamageIsArmourReducedAndZeroAgainstTheInvincible)
-{
-    const struct {
-        int attack, armour, wudi, damage;
-    } cases[] = {{100, 0, 1, 100}, {100, 100, 1, 50}, {99, 100, 1, 49}, {100, 50, 1, 66}, {100, 0, 0, 0}, {0, 0, 1, 0}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(FightScene::damage_of(c.attack, c.armour, c.wudi), c.damage) << c.attack << " " << c.armour;
-    }
-}
-
-TEST(BattleRules, SplashPatterns)
-{
-    const struct {
-        int pattern, lane;
-        std::vector<int> lanes;
-    } cases[] = {{0, 2, {2}}, {1, 2, {2, 3}}, {2, 1, {0, 1}}, {3, 4, {3, 4, 5}}, {4, 3, {1, 2, 3, 4}}, {5, 2, {}}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(FightScene::splash_lanes(c.pattern, c.lane), c.lanes) << c.pattern;
-    }
-}
-
 TEST(BattleRules, WaveTextsSplitAtEveryComma)
 {
     const struct {

@@ -1,0 +1,12 @@
+#include "game/battle/model/BattleModel.h"
+
+int BattleModel::add_unit(const ModelUnit& unit)
+{
+    units_.push_back(unit);
+    return static_cast<int>(units_.size() - 1);
+}
+
+void BattleModel::add_wall(const ModelWall& wall)
+{
+    walls_.push_back(wall);
+}
