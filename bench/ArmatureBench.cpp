@@ -1,10 +1,10 @@
 // Armature loading and drawing. Uses the built assets beside the executable
 // (build/<preset>/assets) or the folder named by LB_ASSETS_DIR.
 #include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/OffscreenView.h"
-#include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

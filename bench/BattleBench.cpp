@@ -10,8 +10,8 @@
 // second and an armour bonus for the whole run.
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/WindowView.h"
-#include "engine/scene/Scene.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/BattleModel.h"
 #include "game/data/SqliteData.h"

@@ -1,8 +1,8 @@
 // One Director frame with a crowd of nodes, each running an action and a
 // timer; and the cost of taking such a crowd apart.
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/actions/Action.h"
-#include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

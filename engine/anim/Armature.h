@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/anim/ArmatureAnimation.h"
-#include "engine/anim/ArmatureData.h"
-#include "engine/scene/Node.h"
+#include "engine/animdata/ArmatureData.h"
+#include "engine/core/Node.h"
 #include "engine/scene/Sprite.h"
 
 #include <cstdint>

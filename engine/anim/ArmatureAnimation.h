@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/anim/ArmatureData.h"
+#include "engine/animdata/ArmatureData.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -67,6 +66,9 @@ int pitchStep(float pitch)
 } // namespace
 
 struct SdlMixerAudioEngine::State {
+    explicit State(const FileUtils& fileUtils) : files(fileUtils) {}
+
+    const FileUtils& files;
     int rate = kRate;
     int channels = 2;
     Uint16 format = AUDIO_S16SYS;
@@ -95,7 +97,7 @@ Mix_Music* SdlMixerAudioEngine::State::musicFor(const std::string& path)
     if (failedMusic.contains(path)) {
         return nullptr;
     }
-    const std::string full = Director::getInstance().getFileUtils().fullPathForFilename(path);
+    const std::string full = files.fullPathForFilename(path);
     if (full.empty()) {
         log("audio: no music file \"%s\"", path.c_str());
         failedMusic.insert(path);
@@ -119,7 +121,7 @@ Mix_Chunk* SdlMixerAudioEngine::State::effectFor(const std::string& path)
     if (failedEffects.contains(path)) {
         return nullptr;
     }
-    auto bytes = Director::getInstance().getFileUtils().readBytes(path);
+    auto bytes = files.readBytes(path);
     if (!bytes) {
         log("audio: no sound file \"%s\"", path.c_str());
         failedEffects.insert(path);
@@ -192,7 +194,7 @@ int SdlMixerAudioEngine::State::freeChannel()
 
 // ---------------------------------------------------------------- life cycle
 
-std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::open()
+std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::open(const FileUtils& files)
 {
     if (engineOpen) {
         SDL_SetError("an SDL_mixer audio engine is already open");
@@ -212,7 +214,7 @@ std::unique_ptr<SdlMixerAudioEngine> SdlMixerAudioEngine::open()
         SDL_SetError("%s", why.c_str());
         return nullptr;
     }
-    auto state = std::make_unique<State>();
+    auto state = std::make_unique<State>(files);
     Mix_QuerySpec(&state->rate, &state->format, &state->channels);
     state->owners.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
     engineOpen = true;

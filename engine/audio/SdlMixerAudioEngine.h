@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class FileUtils;
+
 // Plays through SDL_mixer: music on the mixer's music stream, effects on mixing
 // channels. Sounds are decoded once and kept by path. A file that is missing or
 // cannot be decoded logs one line the first time and is silent from then on.
@@ -21,8 +23,9 @@ class SdlMixerAudioEngine : public AudioEngine {
 public:
     // Starts SDL's audio and opens the default output device. Returns null when
     // that is impossible (no sound card, a bad SDL_AUDIODRIVER, an engine already
-    // open); SDL_GetError() then says why.
-    static std::unique_ptr<SdlMixerAudioEngine> open();
+    // open); SDL_GetError() then says why. Sounds are found through files, which
+    // must outlive the engine.
+    static std::unique_ptr<SdlMixerAudioEngine> open(const FileUtils& files);
     ~SdlMixerAudioEngine() override;
     SdlMixerAudioEngine(const SdlMixerAudioEngine&) = delete;
     SdlMixerAudioEngine& operator=(const SdlMixerAudioEngine&) = delete;

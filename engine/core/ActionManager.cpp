@@ -1,8 +1,8 @@
 #include "engine/core/ActionManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/actions/Action.h"
-#include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <unordered_map>

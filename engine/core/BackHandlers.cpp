@@ -1,6 +1,6 @@
 #include "engine/core/BackHandlers.h"
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 #include <algorithm>
 

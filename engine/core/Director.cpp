@@ -1,6 +1,6 @@
 #include "engine/core/Director.h"
 
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Log.h"
@@ -8,12 +8,12 @@
 #include "engine/core/BackHandlers.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/platform/View.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneTransition.h"
+#include "engine/core/View.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/TextureCache.h"
-#include "engine/scene/TransitionFade.h"
+#include "engine/render/TextureCache.h"
 
 namespace eng {
 
@@ -65,7 +65,7 @@ Director::Director()
       scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
       eventDispatcher_(std::make_unique<EventDispatcher>()),
       notificationCenter_(std::make_unique<NotificationCenter>()), backHandlers_(std::make_unique<BackHandlers>()),
-      textureCache_(std::make_unique<TextureCache>())
+      textureCache_(std::make_unique<TextureCache>(*fileUtils_))
 {
 }
 
@@ -89,7 +89,7 @@ Director::~Director()
 FontCache& Director::getFontCache()
 {
     if (!fontCache_) {
-        fontCache_ = std::make_unique<FontCache>();
+        fontCache_ = std::make_unique<FontCache>(*fileUtils_);
     }
     return *fontCache_;
 }
@@ -97,7 +97,7 @@ FontCache& Director::getFontCache()
 ArmatureDataManager& Director::getArmatureDataManager()
 {
     if (!armatureDataManager_) {
-        armatureDataManager_ = std::make_unique<ArmatureDataManager>(*mainThreadQueue_);
+        armatureDataManager_ = std::make_unique<ArmatureDataManager>(*mainThreadQueue_, *fileUtils_, *textureCache_);
     }
     return *armatureDataManager_;
 }
@@ -144,10 +144,10 @@ void Director::setNextScene()
     RefPtr<Scene> incoming = std::move(nextScene_);
     nextScene_.reset();
     // A transition still running is cut short: its incoming scene is the one left.
-    if (auto* fading = dynamic_cast<TransitionFade*>(runningScene_.get()); fading && !fading->isFinished()) {
+    if (auto* fading = dynamic_cast<SceneTransition*>(runningScene_.get()); fading && !fading->isFinished()) {
         fading->finish();
     }
-    auto* transition = dynamic_cast<TransitionFade*>(incoming.get());
+    auto* transition = dynamic_cast<SceneTransition*>(incoming.get());
     // Leaving a scene for itself would clean it up and then run what is left of it.
     if (incoming == runningScene_ || (transition && transition->getIncomingScene() == runningScene_.get())) {
         log("director: the scene asked for is running already");
@@ -172,7 +172,7 @@ void Director::setNextScene()
     runningScene_->onEnterTransitionDidFinish();
 }
 
-void Director::finishTransition(TransitionFade& transition, const RefPtr<Scene>& incoming)
+void Director::finishTransition(SceneTransition& transition, const RefPtr<Scene>& incoming)
 {
     if (runningScene_.get() != &transition || !incoming) {
         log("director: a transition that is not running tried to finish");

@@ -22,8 +22,8 @@ class FontCache;
 class NotificationCenter;
 class Renderer;
 class Scene;
+class SceneTransition;
 class TextureCache;
-class TransitionFade;
 class View;
 
 // Runs the frames and owns the engine's shared services. It is the only global.
@@ -70,7 +70,7 @@ public:
     [[nodiscard]] Scene* getRunningScene() const { return runningScene_.get(); }
     // Called by the running transition when it is done: its incoming scene
     // becomes the running one and the transition is exited.
-    void finishTransition(TransitionFade& transition, const RefPtr<Scene>& incoming);
+    void finishTransition(SceneTransition& transition, const RefPtr<Scene>& incoming);
 
     // --- design area
     void setDesignResolution(Size size) { designSize_ = size; }

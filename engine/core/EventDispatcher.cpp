@@ -4,9 +4,9 @@
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/View.h"
+#include "engine/core/View.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace eng {

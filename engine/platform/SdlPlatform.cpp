@@ -52,7 +52,7 @@ std::unique_ptr<AudioEngine> openAudio(bool wanted)
         return std::make_unique<RecordingAudioEngine>();
     }
     // open() starts SDL's audio subsystem itself and stops it again when the engine goes.
-    if (auto engine = SdlMixerAudioEngine::open()) {
+    if (auto engine = SdlMixerAudioEngine::open(Director::getInstance().getFileUtils())) {
         return engine;
     }
     warn("platform: no audio device (%s); the game runs without sound", SDL_GetError());

@@ -2,8 +2,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <charconv>
 #include <map>
@@ -153,15 +152,14 @@ std::uint64_t kerningKey(char32_t first, char32_t second)
 
 } // namespace
 
-RefPtr<BitmapFont> BitmapFont::create(const std::string& fntPath)
+RefPtr<BitmapFont> BitmapFont::create(const std::string& fntPath, const FileUtils& files, TextureCache& textures)
 {
-    return makeInitialized<BitmapFont>(fntPath);
+    return makeInitialized<BitmapFont>(fntPath, files, textures);
 }
 
-bool BitmapFont::init(const std::string& fntPath)
+bool BitmapFont::init(const std::string& fntPath, const FileUtils& files, TextureCache& textures)
 {
     path_ = fntPath;
-    const FileUtils& files = Director::getInstance().getFileUtils();
     std::string full = files.fullPathForFilename(fntPath);
     std::optional<std::string> text;
     if (!full.empty()) {
@@ -171,7 +169,7 @@ bool BitmapFont::init(const std::string& fntPath)
         log("bitmap font \"%s\": no such file", fntPath.c_str());
         return false;
     }
-    return parse(*text, FileUtils::directoryOf(full)) && loadPages();
+    return parse(*text, FileUtils::directoryOf(full)) && loadPages(textures);
 }
 
 bool BitmapFont::parse(const std::string& text, const std::string& folder)
@@ -298,11 +296,10 @@ bool BitmapFont::parse(const std::string& text, const std::string& folder)
     return true;
 }
 
-bool BitmapFont::loadPages()
+bool BitmapFont::loadPages(TextureCache& textures)
 {
-    TextureCache& cache = Director::getInstance().getTextureCache();
     for (size_t i = 0; i < pages_.size(); ++i) {
-        pages_[i].texture = cache.getTexture(pages_[i].path);
+        pages_[i].texture = textures.getTexture(pages_[i].path);
         if (!pages_[i].texture) {
             log("bitmap font \"%s\": page %zu \"%s\" cannot be loaded", path_.c_str(), i, pages_[i].path.c_str());
             return false;

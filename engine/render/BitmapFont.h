@@ -10,9 +10,12 @@
 
 namespace eng {
 
+class FileUtils;
+class TextureCache;
+
 // A bitmap font in the BMFont text format: glyph rectangles on page pictures
 // plus the line metrics and pair kerning a label lays text out with. Pages are
-// named relative to the .fnt's folder and come from the Director's texture cache.
+// named relative to the .fnt's folder and come from the texture cache it is given.
 class BitmapFont : public Ref {
 public:
     struct Glyph {
@@ -31,8 +34,8 @@ public:
 
     // Logs a line naming the file and returns empty when it is missing or malformed
     // or one of its pages cannot be loaded.
-    static RefPtr<BitmapFont> create(const std::string& fntPath);
-    bool init(const std::string& fntPath);
+    static RefPtr<BitmapFont> create(const std::string& fntPath, const FileUtils& files, TextureCache& textures);
+    bool init(const std::string& fntPath, const FileUtils& files, TextureCache& textures);
 
     [[nodiscard]] const std::string& path() const { return path_; }
     [[nodiscard]] const std::string& face() const { return face_; }
@@ -62,7 +65,7 @@ private:
     };
 
     bool parse(const std::string& text, const std::string& folder);
-    bool loadPages();
+    bool loadPages(TextureCache& textures);
 
     std::string path_;
     std::string face_;

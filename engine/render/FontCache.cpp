@@ -1,13 +1,53 @@
 #include "engine/render/FontCache.h"
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
+#include "engine/render/SurfaceImage.h"
 
 #include <SDL_ttf.h>
+#include <algorithm>
 
 namespace eng {
 
-FontCache::FontCache()
+struct FontCache::OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> byKey;
+
+    TTF_Font* find(const std::string& path, int pixelSize) const
+    {
+        auto it = byKey.find({path, pixelSize});
+        return it == byKey.end() ? nullptr : it->second;
+    }
+};
+
+namespace {
+
+SDL_Surface* renderLines(TTF_Font* font, const std::string& text, SDL_Color color, int wrapWidth)
+{
+    // SDL_ttf refuses empty strings; the caller handles those.
+    if (wrapWidth > 0 || text.find('\n') != std::string::npos) {
+        return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(std::max(0, wrapWidth)));
+    }
+    return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+}
+
+SDL_Color sdlColor(Color4B c)
+{
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+int wrappedAlign(TextStyle::Align align)
+{
+    switch (align) {
+    case TextStyle::Align::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextStyle::Align::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextStyle::Align::Left: break;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+} // namespace
+
+FontCache::FontCache(const FileUtils& files) : files_(files), fonts_(std::make_unique<OpenFonts>())
 {
     ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
     if (!ready_) {
@@ -22,34 +62,33 @@ FontCache::~FontCache()
 
 void FontCache::clear()
 {
-    for (auto& [key, font] : fonts_) {
+    for (auto& [key, font] : fonts_->byKey) {
         TTF_CloseFont(font);
     }
-    fonts_.clear();
-    files_.clear();
+    fonts_->byKey.clear();
+    fileBytes_.clear();
     failed_.clear();
 }
 
-TTF_Font* FontCache::font(const std::string& path, int pixelSize)
+bool FontCache::hasFont(const std::string& path, int pixelSize)
 {
     if (!ready_ || pixelSize <= 0) {
-        return nullptr;
+        return false;
     }
-    auto key = std::make_pair(path, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) {
-        return it->second;
+    if (fonts_->find(path, pixelSize)) {
+        return true;
     }
     if (failed_.count(path)) {
-        return nullptr;
+        return false;
     }
-    auto& bytes = files_[path];
+    auto& bytes = fileBytes_[path];
     if (!bytes) {
-        auto read = Director::getInstance().getFileUtils().readBytes(path);
+        auto read = files_.readBytes(path);
         if (!read || read->empty()) {
             log("font: no font file \"%s\"", path.c_str());
-            files_.erase(path);
+            fileBytes_.erase(path);
             failed_[path] = true;
-            return nullptr;
+            return false;
         }
         bytes = std::make_shared<std::vector<unsigned char>>(std::move(*read));
     }
@@ -58,10 +97,41 @@ TTF_Font* FontCache::font(const std::string& path, int pixelSize)
     if (!font) {
         log("font: \"%s\" is not a usable font: %s", path.c_str(), TTF_GetError());
         failed_[path] = true;
-        return nullptr;
+        return false;
     }
-    fonts_.emplace(key, font);
-    return font;
+    fonts_->byKey.emplace(std::make_pair(path, pixelSize), font);
+    return true;
+}
+
+RefPtr<Texture> FontCache::renderText(const std::string& path, int pixelSize, const std::string& text,
+                                      const TextStyle& style)
+{
+    if (text.empty() || !hasFont(path, pixelSize)) {
+        return {};
+    }
+    TTF_Font* font = fonts_->find(path, pixelSize);
+    TTF_SetFontWrappedAlign(font, wrappedAlign(style.align));
+    SDL_Surface* fill = renderLines(font, text, sdlColor(style.color), style.wrapWidth);
+    SDL_Surface* composed = fill;
+    if (fill && style.outlineWidth > 0) {
+        TTF_SetFontOutline(font, style.outlineWidth);
+        SDL_Surface* outline = renderLines(font, text, sdlColor(style.outlineColor), style.wrapWidth);
+        TTF_SetFontOutline(font, 0);
+        if (outline) {
+            SDL_Rect at{style.outlineWidth, style.outlineWidth, fill->w, fill->h};
+            SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(fill, nullptr, outline, &at);
+            SDL_FreeSurface(fill);
+            composed = outline;
+        }
+    }
+    if (!composed) {
+        log("label: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
+        return {};
+    }
+    auto texture = Texture::create(imageFromSurface(composed));
+    SDL_FreeSurface(composed);
+    return texture;
 }
 
 } // namespace eng

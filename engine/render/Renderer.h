@@ -23,7 +23,11 @@ public:
     virtual ~Renderer() = default;
 
     virtual void beginFrame(Color4B clear) = 0;
-    // texture may be null for flat colour. indices index into vertices.
+    // texture may be null for flat colour. indices index into vertices. An
+    // axis-aligned quad whose two triangles share its top-left to bottom-right
+    // diagonal may be copied as a plain rectangle (SDL's software renderer does,
+    // many times faster than filling triangles); such a copy can mirror but not
+    // swap axes.
     virtual void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                                std::span<const int> indices) = 0;
     // Clip rectangles nest: each one is intersected with the one below it.

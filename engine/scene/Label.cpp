@@ -1,28 +1,20 @@
 #include "engine/scene/Label.h"
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SurfaceImage.h"
 
-#include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace eng {
 
 namespace {
 
-SDL_Surface* renderLines(TTF_Font* font, const std::string& text, SDL_Color color, int wrapWidth)
+int pixelSize(float fontSize)
 {
-    // SDL_ttf refuses empty strings; the caller handles those.
-    if (wrapWidth > 0 || text.find('\n') != std::string::npos) {
-        return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(std::max(0, wrapWidth)));
-    }
-    return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    return static_cast<int>(std::lround(fontSize));
 }
 
 } // namespace
@@ -47,7 +39,7 @@ bool Label::init(const std::string& text, const std::string& fontPath, float fon
     dimensions_ = dimensions;
     hAlignment_ = hAlignment;
     vAlignment_ = vAlignment;
-    if (!Director::getInstance().getFontCache().font(fontPath_, static_cast<int>(std::lround(fontSize_)))) {
+    if (!Director::getInstance().getFontCache().hasFont(fontPath_, pixelSize(fontSize_))) {
         return false;
     }
     refresh();
@@ -109,35 +101,15 @@ void Label::refresh()
 {
     texture_.reset();
     textSize_ = Size();
-    TTF_Font* font = Director::getInstance().getFontCache().font(fontPath_, static_cast<int>(std::lround(fontSize_)));
-    if (font && !text_.empty()) {
-        TTF_SetFontWrappedAlign(font, hAlignment_ == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                      : hAlignment_ == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                             : TTF_WRAPPED_ALIGN_LEFT);
-        const int wrap = dimensions_.width > 0 ? static_cast<int>(dimensions_.width) : 0;
-        SDL_Surface* fill =
-            renderLines(font, text_, SDL_Color{textColor_.r, textColor_.g, textColor_.b, textColor_.a}, wrap);
-        SDL_Surface* composed = fill;
-        if (fill && outlineWidth_ > 0) {
-            TTF_SetFontOutline(font, outlineWidth_);
-            SDL_Surface* outline = renderLines(
-                font, text_, SDL_Color{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a}, wrap);
-            TTF_SetFontOutline(font, 0);
-            if (outline) {
-                SDL_Rect at{outlineWidth_, outlineWidth_, fill->w, fill->h};
-                SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
-                SDL_BlitSurface(fill, nullptr, outline, &at);
-                SDL_FreeSurface(fill);
-                composed = outline;
-            }
-        }
-        if (composed) {
-            texture_ = Texture::create(imageFromSurface(composed));
-            SDL_FreeSurface(composed);
-        } else {
-            log("label: cannot render \"%s\": %s", text_.c_str(), TTF_GetError());
-        }
-    }
+    TextStyle style;
+    style.color = textColor_;
+    style.outlineColor = outlineColor_;
+    style.outlineWidth = outlineWidth_;
+    style.align = hAlignment_ == TextHAlignment::Center  ? TextStyle::Align::Center
+                  : hAlignment_ == TextHAlignment::Right ? TextStyle::Align::Right
+                                                         : TextStyle::Align::Left;
+    style.wrapWidth = dimensions_.width > 0 ? static_cast<int>(dimensions_.width) : 0;
+    texture_ = Director::getInstance().getFontCache().renderText(fontPath_, pixelSize(fontSize_), text_, style);
     if (texture_) {
         textSize_ = texture_->size();
     }

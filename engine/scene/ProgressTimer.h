@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Node.h"
 #include "engine/core/actions/PercentageTarget.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {

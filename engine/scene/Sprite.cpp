@@ -2,7 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <utility>
 

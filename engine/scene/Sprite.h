@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Node.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Node.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Scene.h"
+#include "engine/core/SceneTransition.h"
 
 namespace eng {
 
@@ -9,7 +9,7 @@ namespace eng {
 // The incoming scene enters at the start and is told its entry transition has
 // finished at the end, when the outgoing one is exited and cleaned up; input
 // reaches neither scene meanwhile. Exited before its end, it exits both.
-class TransitionFade : public Scene {
+class TransitionFade : public SceneTransition {
 public:
     static RefPtr<TransitionFade> create(float duration, const RefPtr<Scene>& incoming,
                                          Color3B color = Color3B::black());
@@ -17,13 +17,12 @@ public:
     using Scene::init;
 
     // The Director hands over the scene being left.
-    void setOutgoingScene(const RefPtr<Scene>& outgoing) { outgoing_ = outgoing; }
-    [[nodiscard]] Scene* getIncomingScene() const { return incoming_.get(); }
+    void setOutgoingScene(const RefPtr<Scene>& outgoing) override { outgoing_ = outgoing; }
+    [[nodiscard]] Scene* getIncomingScene() const override { return incoming_.get(); }
     [[nodiscard]] Scene* getOutgoingScene() const { return outgoing_.get(); }
     [[nodiscard]] float getDuration() const { return duration_; }
-    [[nodiscard]] bool isFinished() const { return finished_; }
-    // Ends the fade now: the outgoing scene leaves and the incoming one runs.
-    void finish();
+    [[nodiscard]] bool isFinished() const override { return finished_; }
+    void finish() override;
 
     void onEnter() override;
     void onExitTransitionDidStart() override;

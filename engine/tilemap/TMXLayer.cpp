@@ -102,10 +102,9 @@ void TMXLayer::addTile(Batch& batch, const TMXTilesetInfo& tileset, int column, 
     batch.vertices.push_back({{x1, y0}, white, uvAt(1, 1)});
     batch.vertices.push_back({{x1, y1}, white, uvAt(1, 0)});
     batch.vertices.push_back({{x0, y1}, white, uvAt(0, 0)});
-    // SDL's software renderer copies a quad as a plain rectangle when its triangles share the
-    // top-left to bottom-right diagonal, which is many times faster than filling triangles.
-    // That copy can mirror but cannot swap axes, so tiles with the diagonal flag split the
-    // other way and are filled as triangles.
+    // The renderer copies a quad split along one diagonal as a plain rectangle (see
+    // Renderer::drawTriangles), which cannot swap axes, so tiles with the diagonal flag
+    // split the other way and are filled as triangles.
     static constexpr int kRectangleSplit[6] = {0, 1, 3, 1, 2, 3};
     static constexpr int kTriangleSplit[6] = {0, 1, 2, 0, 2, 3};
     for (int corner : swapXY ? kTriangleSplit : kRectangleSplit) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Node.h"
 #include "engine/tilemap/TMXLayerInfo.h"
 #include "engine/tilemap/TMXTilesetInfo.h"
 

@@ -1,6 +1,7 @@
 #include "engine/ui/TextBMFont.h"
 
 #include "engine/base/Utf8.h"
+#include "engine/core/Director.h"
 
 #include <algorithm>
 
@@ -37,7 +38,8 @@ bool TextBMFont::init(const std::string& text, const std::string& fntFile)
 
 bool TextBMFont::setFntFile(const std::string& fntFile)
 {
-    auto font = BitmapFont::create(fntFile);
+    auto& director = Director::getInstance();
+    auto font = BitmapFont::create(fntFile, director.getFileUtils(), director.getTextureCache());
     if (!font) {
         return false;
     }

@@ -4,7 +4,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/ActionPlayer.h"
 #include "engine/ui/Layout.h"
 

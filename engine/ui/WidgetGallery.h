@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 
 #include <string>
 

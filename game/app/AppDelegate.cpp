@@ -1,8 +1,8 @@
 #include "game/app/AppDelegate.h"
 
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/core/Director.h"
-#include "engine/platform/View.h"
+#include "engine/core/View.h"
 #include "game/app/GalleryScene.h"
 #include "game/app/SceneLogin.h"
 #include "game/widgets/MusicManger.h"

@@ -1,6 +1,6 @@
 #include "game/app/ContentCheck.h"
 
-#include "engine/anim/ArmatureData.h"
+#include "engine/animdata/ArmatureData.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

@@ -1,7 +1,7 @@
 #include "game/app/GalleryScene.h"
 
 #include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 // The engine's showcase for people and screenshots: every widget kind, a
 // bitmap-font line and a parade of unit animations going through their movements.

@@ -1,7 +1,7 @@
 #include "game/app/MainCityScreen.h"
 
 #include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/core/BackHandlers.h"

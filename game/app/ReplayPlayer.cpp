@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/app/MainCityScreen.h"
 #include "game/battle/BattleLauncher.h"
 #include "game/battle/FightScene.h"

@@ -1,6 +1,6 @@
 #include "game/app/ScreenRoutes.h"
 
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/SenceWXTS.h"
 #include "game/battle/BattleLauncher.h"

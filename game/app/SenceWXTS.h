@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 
 // The warm-tips splash through which the game restarts after a forced
 // re-login: shows its card, then fades into a new loading scene.

@@ -1,7 +1,7 @@
 // The scripted player and the tutorial: it reads the guide on screen as a
 // player does (where the hand points, where a touch is taken) and touches there.
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/battle/FightScene.h"
 #include "game/tutorial/LayerFlowMe.h"

@@ -4,7 +4,7 @@
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/battle/FightScene.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 // A fight pairing: one attacker striking one target (a unit or the enemy's
 // wall) every how_long_time seconds. Pairings are flagged over, never removed.

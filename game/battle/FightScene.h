@@ -2,8 +2,8 @@
 
 #include "engine/anim/Armature.h"
 #include "engine/base/Value.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "engine/ui/ScrollView.h"

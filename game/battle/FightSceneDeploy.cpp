@@ -1,6 +1,6 @@
 // Deployment: the deploy cards, dragging them onto the lanes, placing player
 // units and the card cooldowns.
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"

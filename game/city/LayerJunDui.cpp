@@ -1,6 +1,6 @@
 #include "game/city/LayerJunDui.h"
 
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"

@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include "engine/base/RefString.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/socketMsgManger.h"

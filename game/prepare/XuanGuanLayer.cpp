@@ -43,7 +43,8 @@ char32_t next_code_point(const std::string& text, size_t& i)
 // A line of text in a bitmap font: one sprite per glyph, the node as big as the line.
 eng::RefPtr<eng::Node> bitmap_label(const std::string& text, const std::string& font_path)
 {
-    auto font = eng::BitmapFont::create(font_path);
+    auto& director = eng::Director::getInstance();
+    auto font = eng::BitmapFont::create(font_path, director.getFileUtils(), director.getTextureCache());
     if (!font) {
         return {};
     }

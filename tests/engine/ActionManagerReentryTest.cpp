@@ -1,6 +1,6 @@
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "tests/support/Drift.h"
 #include "tests/support/HeadlessTest.h"
 

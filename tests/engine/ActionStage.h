@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/actions/Action.h"
-#include "engine/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
 #include "engine/anim/Armature.h"
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/OffscreenView.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <cmath>

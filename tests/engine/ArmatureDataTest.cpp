@@ -1,4 +1,4 @@
-#include "engine/anim/ArmatureData.h"
+#include "engine/animdata/ArmatureData.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <string>

@@ -12,13 +12,18 @@ namespace {
 class BitmapFontTest : public testing::HeadlessTest {
 protected:
     static std::string fixture(const std::string& name) { return fixturesDir() + "/fnt/" + name; }
+    static RefPtr<BitmapFont> load(const std::string& path)
+    {
+        auto& director = Director::getInstance();
+        return BitmapFont::create(path, director.getFileUtils(), director.getTextureCache());
+    }
 };
 
 TEST_F(BitmapFontTest, ReadsEveryFieldOfAWellFormedFile)
 {
     // CRLF line ends, a byte order mark, a tab between fields, pages out of order,
     // a quoted face with spaces, a blank line and a tag from a newer writer.
-    auto font = BitmapFont::create(fixture("good.fnt"));
+    auto font = load(fixture("good.fnt"));
     ASSERT_TRUE(font) << (logLines().empty() ? "" : logLines().back());
     EXPECT_EQ(font->face(), "Fixture Sans Bold");
     EXPECT_EQ(font->size(), 20);
@@ -68,7 +73,7 @@ TEST_F(BitmapFontTest, ReadsEveryFieldOfAWellFormedFile)
 TEST_F(BitmapFontTest, FindsTheFontThroughTheSearchPathsAndItsPageBesideIt)
 {
     Director::getInstance().getFileUtils().addSearchPath(fixturesDir());
-    auto font = BitmapFont::create("fnt/good.fnt");
+    auto font = load("fnt/good.fnt");
     ASSERT_TRUE(font);
     EXPECT_EQ(font->path(), "fnt/good.fnt");
     EXPECT_EQ(font->pagePath(0), fixture("page.png"));
@@ -85,7 +90,7 @@ TEST_P(BrokenFontTest, IsRejectedWithALineNamingTheFileAndTheFault)
 {
     const BrokenFont& c = GetParam();
     std::string path = fixture(c.file);
-    EXPECT_FALSE(BitmapFont::create(path));
+    EXPECT_FALSE(load(path));
     std::string line;
     for (const auto& l : logLines()) {
         if (l.find("bitmap font") != std::string::npos) {
@@ -120,14 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BitmapFontTest, MissingPagePictureIsNamedInTheLog)
 {
     std::string path = fixture("missing_page_file.fnt");
-    EXPECT_FALSE(BitmapFont::create(path));
+    EXPECT_FALSE(load(path));
     EXPECT_TRUE(logged("page 0 \"" + fixture("nothere.png") + "\" cannot be loaded"));
 }
 
 // The game's own font: what the generator promises is what the parser reads.
 TEST_F(BitmapFontTest, LoadsTheGeneratedOutlinedFont)
 {
-    auto font = BitmapFont::create("ui/fonts/djz.fnt");
+    auto font = load("ui/fonts/djz.fnt");
     ASSERT_TRUE(font) << (logLines().empty() ? "" : logLines().back());
     EXPECT_EQ(font->face(), "DejaVu Sans");
     EXPECT_EQ(font->size(), 32);

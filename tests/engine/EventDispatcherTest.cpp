@@ -1,8 +1,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
-#include "engine/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <memory>

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, DigitSheetTest,
 
 TEST_F(GeneratedAssetsTest, OutlinedFontPageHasInkExactlyWhereItsGlyphsSay)
 {
-    auto font = BitmapFont::create("ui/fonts/djz.fnt");
+    auto& director = Director::getInstance();
+    auto font = BitmapFont::create("ui/fonts/djz.fnt", director.getFileUtils(), director.getTextureCache());
     ASSERT_TRUE(font);
     const Image& page = font->pageTexture(0)->image();
     ASSERT_EQ(page.width, font->scaleW());

@@ -1,8 +1,8 @@
 #include "engine/core/Director.h"
-#include "engine/platform/View.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "tests/support/HeadlessTest.h"
 

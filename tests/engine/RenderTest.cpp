@@ -1,11 +1,11 @@
 #include "engine/core/Director.h"
-#include "engine/platform/View.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ProgressTimer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/HeadlessTest.h"
 

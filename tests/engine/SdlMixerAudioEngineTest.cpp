@@ -115,7 +115,7 @@ protected:
         // The dummy driver needs no sound card but still pulls mixed blocks in real time.
         useDriver("dummy");
         Director::getInstance().getFileUtils().addSearchPath(fixturesDir(), true);
-        engine_ = SdlMixerAudioEngine::open();
+        engine_ = SdlMixerAudioEngine::open(Director::getInstance().getFileUtils());
         ASSERT_TRUE(engine_);
     }
 
@@ -140,15 +140,16 @@ private:
 
 TEST_F(SdlMixerAudioEngineTest, OnlyOneEngineOpensAndAMissingDeviceGivesNone)
 {
-    EXPECT_FALSE(SdlMixerAudioEngine::open()) << "SDL_mixer has one set of channels";
+    EXPECT_FALSE(SdlMixerAudioEngine::open(Director::getInstance().getFileUtils()))
+        << "SDL_mixer has one set of channels";
     engine_.reset();
 
     useDriver("no_such_driver");
-    EXPECT_FALSE(SdlMixerAudioEngine::open());
+    EXPECT_FALSE(SdlMixerAudioEngine::open(Director::getInstance().getFileUtils()));
 
     // The failed attempt leaves nothing behind that stops a later one.
     useDriver("dummy");
-    engine_ = SdlMixerAudioEngine::open();
+    engine_ = SdlMixerAudioEngine::open(Director::getInstance().getFileUtils());
     ASSERT_TRUE(engine_);
     EXPECT_NE(engine_->playEffect(kBeep, false, 1, 0, 1), 0u);
     EXPECT_TRUE(logLines().empty());

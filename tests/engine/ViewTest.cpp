@@ -1,4 +1,4 @@
-#include "engine/platform/View.h"
+#include "engine/core/View.h"
 #include "tests/support/HeadlessTest.h"
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/LayerTouXiang.h"

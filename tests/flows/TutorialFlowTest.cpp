@@ -1,5 +1,5 @@
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/MainCityScreen.h"
 #include "game/app/SceneLogin.h"

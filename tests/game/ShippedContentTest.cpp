@@ -3,7 +3,7 @@
 // the references between them (unit ids, skill ids, pictures, animations,
 // maps) resolved against the built assets.
 
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/Node.h"
 #include "engine/core/actions/Action.h"
-#include "engine/scene/Node.h"
 
 namespace eng::testing {
 

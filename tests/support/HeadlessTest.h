@@ -3,8 +3,8 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/base/Geometry.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Node.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/scene/Node.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/core/actions/FadeTo.h"
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 #include <cmath>
 

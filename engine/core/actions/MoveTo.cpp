@@ -1,7 +1,7 @@
 #include "engine/core/actions/MoveTo.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 #include <cmath>
 

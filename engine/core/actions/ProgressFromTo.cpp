@@ -1,8 +1,8 @@
 #include "engine/core/actions/ProgressFromTo.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/actions/PercentageTarget.h"
-#include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/core/actions/RemoveSelf.h"
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "tests/support/HeadlessTest.h"
 

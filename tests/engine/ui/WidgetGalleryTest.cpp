@@ -1,5 +1,5 @@
 #include "engine/ui/WidgetGallery.h"
-#include "engine/platform/View.h"
+#include "engine/core/View.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"

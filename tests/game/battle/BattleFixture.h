@@ -2,7 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "game/battle/FightScene.h"
 #include "game/data/Player.h"
 #include "game/data/SqliteData.h"

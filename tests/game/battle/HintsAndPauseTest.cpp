@@ -1,7 +1,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/base/RefString.h"
 #include "engine/core/ActionManager.h"
-#include "engine/platform/View.h"
+#include "engine/core/View.h"
 #include "engine/render/Image.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"

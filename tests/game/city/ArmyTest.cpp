@@ -1,6 +1,6 @@
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/TextAtlas.h"
 #include "game/app/MainCityScreen.h"
 #include "game/data/Player.h"

@@ -1,6 +1,6 @@
 // Every reader of a document meets the same damaged texts: it must not throw,
 // must log one line naming the file, and must go on as for a missing file.
-#include "engine/anim/ArmatureData.h"
+#include "engine/animdata/ArmatureData.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/JsonReader.h"
 #include "engine/core/Director.h"

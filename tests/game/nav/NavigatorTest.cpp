@@ -1,7 +1,7 @@
 #include "game/nav/Navigator.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "game/app/ScreenRoutes.h"
 #include "tests/support/HeadlessTest.h"
 

@@ -1,14 +1,14 @@
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
 
@@ -40,9 +40,13 @@ Node::~Node()
     }
     // A node destroyed without clean-up still leaves nothing behind that could
     // call it. One outliving the Director has nothing to unregister from.
-    if (!Director::hasInstance()) {
-        return;
+    if (Director::hasInstance()) {
+        dropServices();
     }
+}
+
+void Node::dropServices()
+{
     auto& director = Director::getInstance();
     director.getActionManager().removeAllActionsFromTarget(this);
     director.getScheduler().unscheduleAllForTarget(this);
@@ -449,15 +453,7 @@ void Node::onExit()
 
 void Node::cleanup()
 {
-    auto& director = Director::getInstance();
-    director.getActionManager().removeAllActionsFromTarget(this);
-    director.getScheduler().unscheduleAllForTarget(this);
-    director.getEventDispatcher().removeEventListenersForTarget(this);
-    director.getNotificationCenter().removeAllObservers(this);
-    director.getBackHandlers().remove(this);
-    if (auto* armatures = director.findArmatureDataManager()) {
-        armatures->cancelCallbacksFor(this);
-    }
+    dropServices();
     auto children = getChildren();
     for (auto& child : children) {
         child->cleanup();

@@ -1,4 +1,4 @@
-#include "engine/platform/View.h"
+#include "engine/core/View.h"
 
 #include "engine/base/Letterbox.h"
 #include "engine/base/Log.h"

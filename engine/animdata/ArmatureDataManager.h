@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/anim/ArmatureData.h"
+#include "engine/animdata/ArmatureData.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -17,8 +17,10 @@
 
 namespace eng {
 
+class FileUtils;
 class MainThreadQueue;
 class Node;
+class TextureCache;
 
 // The loaded armature files and the armatures they hold, by name. Every method is
 // for the main thread. Asynchronous loads read, parse and decode pictures on a small
@@ -30,7 +32,8 @@ public:
     // have been answered, this one included.
     using LoadCallback = std::function<void(float progress)>;
 
-    explicit ArmatureDataManager(MainThreadQueue& mainThread);
+    // Files are read through files and pictures land in textures; all three must outlive the manager.
+    ArmatureDataManager(MainThreadQueue& mainThread, const FileUtils& files, TextureCache& textures);
     ~ArmatureDataManager();
     ArmatureDataManager(const ArmatureDataManager&) = delete;
     ArmatureDataManager& operator=(const ArmatureDataManager&) = delete;
@@ -81,6 +84,8 @@ private:
     Result runJob(const Job& job);
 
     MainThreadQueue& mainThread_;
+    const FileUtils& fileUtils_;
+    TextureCache& textures_;
 
     // main thread only
     std::unordered_map<std::string, std::vector<std::string>> files_; // path -> armature names

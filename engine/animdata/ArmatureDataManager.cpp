@@ -1,12 +1,11 @@
-#include "engine/anim/ArmatureDataManager.h"
+#include "engine/animdata/ArmatureDataManager.h"
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
-#include "engine/core/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <fstream>
@@ -63,8 +62,8 @@ std::optional<std::vector<unsigned char>> readPicture(const std::string& path,
 
 } // namespace
 
-ArmatureDataManager::ArmatureDataManager(MainThreadQueue& mainThread)
-    : mainThread_(mainThread), lifeToken_(std::make_shared<int>(0))
+ArmatureDataManager::ArmatureDataManager(MainThreadQueue& mainThread, const FileUtils& files, TextureCache& textures)
+    : mainThread_(mainThread), fileUtils_(files), textures_(textures), lifeToken_(std::make_shared<int>(0))
 {
 }
 
@@ -95,8 +94,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path)
     if (files_.count(path)) {
         return true;
     }
-    auto& director = Director::getInstance();
-    auto text = director.getFileUtils().readText(path);
+    auto text = fileUtils_.readText(path);
     if (!text) {
         log("armature: cannot load \"%s\": %s", path.c_str(), kMissing);
         return false;
@@ -107,10 +105,9 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path)
         log("armature: cannot load \"%s\": %s", path.c_str(), error.c_str());
         return false;
     }
-    auto& textures = director.getTextureCache();
     for (const auto& armature : armatures) {
         for (const auto& picture : armature->displays()) {
-            textures.getTexture(picture);
+            textures_.getTexture(picture);
         }
     }
     registerFile(path, std::move(armatures));
@@ -137,8 +134,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& path, Node
     if (!fresh) {
         return; // the file is already being read; this request waits for the same result
     }
-    auto& files = Director::getInstance().getFileUtils();
-    Job job{path, files.fullPathForFilename(path), files.searchPaths()};
+    Job job{path, fileUtils_.fullPathForFilename(path), fileUtils_.searchPaths()};
     startWorkers();
     mainThread_.beginBackgroundWork();
     {
@@ -208,10 +204,9 @@ void ArmatureDataManager::finishJob(const std::shared_ptr<Result>& result)
     }
     InFlight flight = std::move(it->second);
     inFlight_.erase(it);
-    auto& textures = Director::getInstance().getTextureCache();
     for (auto& [picture, image] : result->pictures) {
         if (auto texture = Texture::create(std::move(image))) {
-            textures.addTexture(picture, texture);
+            textures_.addTexture(picture, texture);
         }
     }
     if (!result->error.empty()) {

@@ -1,4 +1,4 @@
-#include "engine/anim/ArmatureData.h"
+#include "engine/animdata/ArmatureData.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/JsonReader.h"
 

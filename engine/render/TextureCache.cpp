@@ -1,7 +1,7 @@
-#include "engine/scene/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 
 namespace eng {
 
@@ -11,7 +11,7 @@ RefPtr<Texture> TextureCache::getTexture(const std::string& path)
         return it->second;
     }
     RefPtr<Texture> texture;
-    if (auto bytes = Director::getInstance().getFileUtils().readBytes(path)) {
+    if (auto bytes = files_.readBytes(path)) {
         texture = Texture::create(Image::decode(*bytes));
         if (!texture) {
             log("texture: cannot decode \"%s\"", path.c_str());

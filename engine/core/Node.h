@@ -161,6 +161,8 @@ protected:
     virtual void insertChild(const RefPtr<Node>& child, int localZOrder, int tag, const std::string& name);
 
 private:
+    // Drops this node's actions, timers, listeners, observers, Back handler and armature loads.
+    void dropServices();
     // Position in children_, or children_.size() when it is not there.
     [[nodiscard]] size_t indexOfChild(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
