@@ -57,7 +57,7 @@ struct Rig {
         options.port = 0;
         options.db_path = dir + "/server.db";
         options.heartbeat_seconds = 0;
-        options.quiet = true;
+        options.log_level = lbserver::LogLevel::Error;
         options.gap_ms = 0; // requests follow each other at once here; the pacing would dominate
         server = std::make_unique<lbserver::GameServer>(options, lbserver::ServerRules{});
         std::string error;

@@ -166,26 +166,71 @@ GameServer::~GameServer()
     }
 }
 
-void GameServer::info(const std::string& line) const
-{
-    if (!options_.quiet) {
-        error(line);
-    }
-}
-
-void GameServer::error(const std::string& line) const
+void GameServer::write(const std::string& line) const
 {
     if (log_) {
         log_(line);
-    } else {
-        std::fprintf(stderr, "lanebattle-server: %s\n", line.c_str());
+        return;
     }
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::fprintf(stderr, "%s lanebattle-server: %s\n", stamp, line.c_str());
+}
+
+void GameServer::info(const std::string& line) const
+{
+    if (options_.log_level >= LogLevel::Info) {
+        write(line);
+    }
+}
+
+void GameServer::debug(const std::string& line) const
+{
+    if (options_.log_level >= LogLevel::Debug) {
+        write(line);
+    }
+}
+
+void GameServer::error(const std::string& line)
+{
+    ++errors_;
+    write(line);
+}
+
+void GameServer::logHealth(Clock::time_point now)
+{
+    const double seconds = std::chrono::duration<double>(now - lastHealth_).count();
+    const auto players =
+        std::count_if(clients_.begin(), clients_.end(), [](const auto& entry) { return entry.second.player != 0; });
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? static_cast<double>(requests_) / seconds : 0.0);
+    std::string line = "health: " + std::to_string(clients_.size()) + " clients (" + std::to_string(players) +
+                       " players), " + std::to_string(requests_) + " requests (" + rate + "/s), " +
+                       std::to_string(errors_) + " errors, database " + (db_->schemaVersion() > 0 ? "ok" : "failing");
+    if (link_) {
+        line += std::string(", link ") + (link_->socket() != -1 ? "up" : "down");
+    }
+    info(line);
+    requests_ = 0;
+    errors_ = 0;
+    lastHealth_ = now;
 }
 
 bool GameServer::open(std::string& why)
 {
-    if (!db_.open(options_.db_path, why)) {
+    db_ = ServerStore::open(options_.db_path, why);
+    if (!db_) {
         return false;
+    }
+    if (ServerStore::isPostgresAddress(options_.db_path)) {
+        link_ = std::make_unique<PostgresInstanceLink>();
+        if (!link_->open(options_.db_path, why)) {
+            return false;
+        }
+        info("server " + link_->instanceId() + " shares chat and pushes with the other servers on its database");
     }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -213,7 +258,8 @@ bool GameServer::open(std::string& why)
         why = "not an IPv4 address: " + options_.address;
         return false;
     }
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 64) != 0) {
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, SOMAXCONN) != 0) {
         why =
             "cannot listen on " + options_.address + ":" + std::to_string(options_.port) + ": " + std::strerror(errno);
         return false;
@@ -251,6 +297,7 @@ void GameServer::run()
         order.clear();
         fds.push_back({wakeRead_, POLLIN, 0});
         fds.push_back({listener_, POLLIN, 0});
+        fds.push_back({link_ ? link_->socket() : -1, POLLIN, 0});
         for (auto& [fd, client] : clients_) {
             short events = POLLIN;
             if (!client.writing.empty()) {
@@ -259,6 +306,10 @@ void GameServer::run()
             fds.push_back({fd, events, 0});
             order.push_back(fd);
             wake = std::min(wake, nextWake(client, now));
+        }
+        if (options_.health_seconds > 0) {
+            wake = std::min(wake, lastHealth_ + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(options_.health_seconds)));
         }
         auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
         int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(waitMs, 0, 1000)));
@@ -275,17 +326,22 @@ void GameServer::run()
         if (stopping_) {
             break;
         }
+        if (options_.health_seconds > 0 &&
+            now - lastHealth_ >= std::chrono::duration<double>(options_.health_seconds)) {
+            logHealth(now);
+        }
         hashing_->runCompleted();
         if (fds[1].revents & POLLIN) {
             acceptClients(now);
         }
+        takeOthersEvents();
         for (size_t i = 0; i < order.size(); ++i) {
             auto it = clients_.find(order[i]);
             if (it == clients_.end()) {
                 continue;
             }
             Client& client = it->second;
-            short revents = fds[i + 2].revents;
+            short revents = fds[i + 3].revents;
             if (!client.closed && (revents & (POLLIN | POLLHUP | POLLERR))) {
                 readClient(client, now);
             }
@@ -297,10 +353,65 @@ void GameServer::run()
             }
         }
         for (auto it = clients_.begin(); it != clients_.end();) {
-            it = it->second.closed ? clients_.erase(it) : std::next(it);
+            if (it->second.closed) {
+                forget(it->second);
+                it = clients_.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
-    info("stopped");
+    shutDown();
+}
+
+void GameServer::shutDown()
+{
+    ::close(listener_);
+    listener_ = -1;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options_.shutdown_ms);
+    std::vector<pollfd> fds;
+    for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+        hashing_->runCompleted();
+        const bool busy =
+            hashing_->outstanding() > 0 || std::any_of(clients_.begin(), clients_.end(), [](const auto& entry) {
+                const Client& client = entry.second;
+                return !client.closed &&
+                       (!client.writing.empty() || std::any_of(client.queue.begin(), client.queue.end(),
+                                                               [](const Outgoing& o) { return !o.heartbeat; }));
+            });
+        if (!busy) {
+            break;
+        }
+        fds.clear();
+        fds.push_back({wakeRead_, POLLIN, 0});
+        for (auto& [fd, client] : clients_) {
+            if (!client.closed && !client.writing.empty()) {
+                fds.push_back({fd, POLLOUT, 0});
+            }
+        }
+        ::poll(fds.data(), fds.size(), 10);
+        char drain[64];
+        while (::read(wakeRead_, drain, sizeof drain) > 0) {
+        }
+        now = Clock::now();
+        for (auto& [fd, client] : clients_) {
+            if (!client.closed) {
+                writeClient(client, now);
+            }
+        }
+    }
+    // A clean close is what the game already handles: its receive ends and a later request reconnects.
+    size_t told = 0;
+    for (auto& [fd, client] : clients_) {
+        if (!client.closed) {
+            ::shutdown(client.fd, SHUT_RDWR);
+            closeClient(client, "the server is stopping");
+            ++told;
+        }
+    }
+    clients_.clear();
+    connectionsByPlayer_.clear();
+    info("stopped; closed " + std::to_string(told) + " connections");
 }
 
 GameServer::Clock::time_point GameServer::nextWake(const Client& client, Clock::time_point now) const
@@ -333,7 +444,7 @@ void GameServer::acceptClients(Clock::time_point now)
             }
             return;
         }
-        if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
+        if (clients_.size() >= static_cast<size_t>(options_.max_clients)) {
             error("too many clients; refusing one");
             ::close(fd);
             continue;
@@ -447,10 +558,18 @@ void GameServer::serveItem(Client& client, RequestStream::Item& item)
                                         " bytes that hold no request");
             }
             break;
-        case RequestStream::Item::Kind::Request:
-            info("client " + client.peer + " request: " + printable(masked(item.text)));
+        case RequestStream::Item::Kind::Request: {
+            const auto started = Clock::now();
             handle(client, item.request);
+            ++requests_;
+            if (options_.log_level >= LogLevel::Info) {
+                const auto micros =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+                info("client " + client.peer + " request: " + printable(masked(item.text)) + " (" +
+                     std::to_string(micros) + " us)");
+            }
             break;
+        }
         }
     }
 }
@@ -627,9 +746,38 @@ std::string GameServer::malform(const std::string& text, bool isChatPush) const
 
 void GameServer::pushToPlayer(int player, const std::string& text, bool isChatPush)
 {
-    for (auto& [fd, client] : clients_) {
-        if (!client.closed && client.player == player) {
-            queueReply(client, text, isChatPush);
+    for (Client* client : connectionsOf(player)) {
+        queueReply(*client, text, isChatPush);
+    }
+}
+
+std::vector<GameServer::Client*> GameServer::connectionsOf(int player)
+{
+    std::vector<Client*> open;
+    auto [first, last] = connectionsByPlayer_.equal_range(player);
+    for (auto it = first; it != last; ++it) {
+        auto found = clients_.find(it->second);
+        if (found != clients_.end() && !found->second.closed) {
+            open.push_back(&found->second);
+        }
+    }
+    return open;
+}
+
+void GameServer::setPlayer(Client& client, int player)
+{
+    forget(client);
+    client.player = player;
+    connectionsByPlayer_.emplace(player, client.fd);
+}
+
+void GameServer::forget(const Client& client)
+{
+    auto [first, last] = connectionsByPlayer_.equal_range(client.player);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == client.fd) {
+            connectionsByPlayer_.erase(it);
+            return;
         }
     }
 }
@@ -639,30 +787,72 @@ std::optional<int> GameServer::playerOf(Client& client)
     if (client.player != 0) {
         return client.player;
     }
-    std::optional<int> made = db_.createPlayer(rules_);
+    std::optional<int> made = db_->createPlayer(rules_);
     if (!made) {
         error("cannot create a player for " + client.peer);
         return std::nullopt;
     }
-    client.player = *made;
+    setPlayer(client, *made);
     info("client " + client.peer + " is guest player " + std::to_string(client.player));
     return made;
 }
 
 void GameServer::bindPlayer(Client& client, int player)
 {
-    client.player = player;
+    setPlayer(client, player);
     // Private messages that came while the player had no connection.
-    for (const ChatRow& row : db_.undeliveredFor(player)) {
+    for (const ChatRow& row : db_->claimUndelivered(player)) {
         queueReply(client, chatPush(0, row), true);
-        db_.markDelivered(row.id);
+        client.claimedChats.insert(row.id);
+    }
+}
+
+void GameServer::tellOthers(PostgresInstanceLink::Kind kind, int player, std::int64_t chatId, const std::string& text)
+{
+    std::string why;
+    if (link_ && !link_->publish({kind, player, chatId, text}, why)) {
+        error(why);
+    }
+}
+
+void GameServer::takeOthersEvents()
+{
+    if (!link_) {
+        return;
+    }
+    std::string why;
+    for (const auto& event : link_->receive(why)) {
+        using Kind = PostgresInstanceLink::Kind;
+        debug("event from another server for player " + std::to_string(event.player) + ": " + printable(event.text));
+        if (event.kind == Kind::Everyone) {
+            for (auto& [fd, client] : clients_) {
+                if (!client.closed) {
+                    queueReply(client, event.text, true);
+                }
+            }
+            continue;
+        }
+        const auto connections = connectionsOf(event.player);
+        for (Client* client : connections) {
+            // A connection that signed in meanwhile may have taken this message from the store already.
+            if (event.kind == Kind::PrivateChat && client->claimedChats.count(event.chat_id) != 0) {
+                continue;
+            }
+            queueReply(*client, event.text, event.kind == Kind::PrivateChat);
+        }
+        if (!connections.empty() && event.kind == Kind::PrivateChat) {
+            db_->markDelivered(event.chat_id);
+        }
+    }
+    if (!why.empty()) {
+        error(why);
     }
 }
 
 std::string GameServer::chatPush(int num, const ChatRow& row)
 {
-    PlayerRow sender = db_.player(row.from_id).value_or(PlayerRow{});
-    std::optional<PlayerRow> other = row.to_id == -1 ? std::nullopt : db_.player(row.to_id);
+    PlayerRow sender = db_->player(row.from_id).value_or(PlayerRow{});
+    std::optional<PlayerRow> other = row.to_id == -1 ? std::nullopt : db_->player(row.to_id);
     return header("7", num, 0) + fields(row.from_id, row.to_id, row.text, sender.picture, sender.frame,
                                         other ? other->picture : 0, other ? other->frame : 0, sender.shownName(),
                                         row.time);
@@ -723,7 +913,7 @@ void GameServer::onHeroContract(Client& client, const Request& r)
     const int start = hero >= 0 && static_cast<size_t>(hero) < rules_.startHeroDays.size()
                           ? rules_.startHeroDays[static_cast<size_t>(hero)]
                           : 0;
-    auto result = db_.heroContract(*player, currency == 0 ? Balance::Gold : Balance::Rmb, cost, hero, days, start);
+    auto result = db_->heroContract(*player, currency == 0 ? Balance::Gold : Balance::Rmb, cost, hero, days, start);
     switch (result.outcome) {
     case Outcome::Done:
         queueReply(client, header(3, r.num, 0) + fields(currency, result.balance, result.days, cost));
@@ -758,15 +948,13 @@ void GameServer::onChat(Client& client, const Request& r)
         return;
     }
     const int to = r.p2;
-    if (to != -1 && (to < 1 || !db_.playerExists(to))) {
+    if (to != -1 && (to < 1 || !db_->playerExists(to))) {
         queueReply(client, header(type, r.num, 3));
         return;
     }
     ChatRow row{0, *player, to, r.s1, static_cast<std::int64_t>(std::time(nullptr))};
-    bool online = to == -1 || std::any_of(clients_.begin(), clients_.end(), [&](const auto& entry) {
-                      return !entry.second.closed && entry.second.player == to;
-                  });
-    auto id = db_.addChat(row, online);
+    const bool online = to == -1 || !connectionsOf(to).empty();
+    auto id = db_->addChat(row, online);
     if (!id) {
         error("cannot store a chat message of player " + std::to_string(*player));
         return;
@@ -780,8 +968,10 @@ void GameServer::onChat(Client& client, const Request& r)
                 queueReply(other, push, true);
             }
         }
+        tellOthers(PostgresInstanceLink::Kind::Everyone, 0, row.id, push);
     } else {
         pushToPlayer(to, push, true);
+        tellOthers(PostgresInstanceLink::Kind::PrivateChat, to, row.id, push);
     }
 }
 
@@ -801,7 +991,7 @@ void GameServer::onRanking(Client& client, const Request& r)
     }
     if (r.s1 == "999") {
         auto player = playerOf(client);
-        auto position = player ? db_.rankOf(r.p2, *player) : std::nullopt;
+        auto position = player ? db_->rankOf(r.p2, *player) : std::nullopt;
         if (!position) {
             error("no ranking position for " + client.peer);
             return;
@@ -810,7 +1000,7 @@ void GameServer::onRanking(Client& client, const Request& r)
         return;
     }
     std::string text = header(8, r.num, 1);
-    for (const RankRow& row : db_.ranking(r.p2, kRankingRows)) {
+    for (const RankRow& row : db_->ranking(r.p2, kRankingRows)) {
         text += fields(row.rank, row.name, row.chapter, row.level);
     }
     queueReply(client, text);
@@ -819,7 +1009,7 @@ void GameServer::onRanking(Client& client, const Request& r)
 void GameServer::onShopOpening(Client& client, const Request& r)
 {
     // Looking makes no player: a connection without one sees the starting balance.
-    auto row = client.player != 0 ? db_.player(client.player) : std::nullopt;
+    auto row = client.player != 0 ? db_->player(client.player) : std::nullopt;
     if (client.player != 0 && !row) {
         return;
     }
@@ -841,16 +1031,17 @@ void GameServer::onBuy(Client& client, const Request& r, Balance gain, int unitP
         queueReply(client, header(r.type, r.num, 2));
         return;
     }
-    auto result = db_.exchange(*player, Balance::Rmb, static_cast<std::int64_t>(units) * unitPrice, gain,
-                               static_cast<std::int64_t>(units) * unitAmount, cap);
+    auto result = db_->exchange(*player, Balance::Rmb, static_cast<std::int64_t>(units) * unitPrice, gain,
+                                static_cast<std::int64_t>(units) * unitAmount, cap);
     switch (result.outcome) {
     case Outcome::Done:
         queueReply(client, header(r.type, r.num, 1) + fields(result.gained_balance, result.paid_balance));
         break;
     case Outcome::NotEnough: queueReply(client, header(r.type, r.num, 0)); break;
     case Outcome::OverCap: queueReply(client, header(r.type, r.num, 2)); break;
+    case Outcome::Taken:
     case Outcome::Failed:
-        error("purchase failed for player " + std::to_string(*player));
+        error("purchase failed for player " + std::to_string(*player) + ": " + db_->lastError());
         queueReply(client, header(r.type, r.num, 3));
         break;
     }
@@ -888,14 +1079,16 @@ void GameServer::onTopUp(Client& client, const Request& r)
         return;
     }
     const Offer& offer = rules_.offers[static_cast<size_t>(r.p2)];
-    auto balance = db_.topUp(*player, offer.key, offer.amount, static_cast<std::int64_t>(std::time(nullptr)));
+    auto balance = db_->topUp(*player, offer.key, offer.amount, static_cast<std::int64_t>(std::time(nullptr)));
     if (!balance) {
         error("top-up failed for player " + std::to_string(*player));
         queueReply(client, header("16", r.num, -3));
         return;
     }
     info("player " + std::to_string(*player) + " topped up " + std::to_string(offer.amount));
-    pushToPlayer(*player, header("16", r.num, offer.amount), false);
+    const std::string push = header("16", r.num, offer.amount);
+    pushToPlayer(*player, push, false);
+    tellOthers(PostgresInstanceLink::Kind::Player, *player, 0, push);
 }
 
 void GameServer::onRegister(Client& client, const Request& r)
@@ -925,7 +1118,7 @@ void GameServer::onRegister(Client& client, const Request& r)
     // The hashing is slow on purpose: it runs on a worker, and the rest of the
     // registration when it is done; this client's later requests wait for it.
     const int num = r.num;
-    if (auto existing = db_.findAccount(account)) {
+    if (auto existing = db_->findAccount(account)) {
         // A known account with its own password signs this connection in.
         auto verified = std::make_shared<bool>(false);
         hashThen(
@@ -938,7 +1131,7 @@ void GameServer::onRegister(Client& client, const Request& r)
                     queueReply(client, header(14, num, 7));
                     return;
                 }
-                auto row = db_.player(playerId);
+                auto row = db_->player(playerId);
                 if (!row) {
                     return;
                 }
@@ -974,30 +1167,31 @@ void GameServer::hashThen(Client& client, std::function<void()> work, std::funct
 
 void GameServer::finishRegistration(Client& client, int num, const std::string& account, const std::string& record)
 {
-    if (db_.findAccount(account)) {
+    if (db_->findAccount(account)) {
         queueReply(client, header(14, num, 7)); // registered by another connection meanwhile
         return;
     }
     std::optional<int> player = client.player != 0 ? std::optional<int>(client.player) : playerOf(client);
-    auto row = player ? db_.player(*player) : std::nullopt;
+    auto row = player ? db_->player(*player) : std::nullopt;
     if (row && !row->account.empty()) {
         // This connection already holds an account: the new one gets its own player.
-        player = db_.createPlayer(rules_);
-        row = player ? db_.player(*player) : std::nullopt;
+        player = db_->createPlayer(rules_);
+        row = player ? db_->player(*player) : std::nullopt;
     }
     if (!row) {
         return;
     }
-    std::string name = row->name;
-    if (name == GameDatabase::kDefaultName) {
-        name = db_.nameTaken(account, row->id) ? account + "_" + std::to_string(row->id) : account;
+    auto registered = record.empty() ? ServerStore::Registration{} : db_->registerAccount(row->id, account, record);
+    if (registered.outcome == Outcome::Taken) {
+        queueReply(client, header(14, num, 7)); // registered on another server meanwhile
+        return;
     }
-    if (record.empty() || !db_.setAccount(row->id, account, record, name)) {
-        error("cannot store account " + account);
+    if (registered.outcome != Outcome::Done) {
+        error("cannot store account " + account + ": " + db_->lastError());
         return;
     }
     info("account " + account + " registered as player " + std::to_string(row->id));
-    queueReply(client, header(14, num, 0) + fields(name, row->id));
+    queueReply(client, header(14, num, 0) + fields(registered.name, row->id));
     bindPlayer(client, row->id);
 }
 
@@ -1017,17 +1211,18 @@ void GameServer::onRename(Client& client, const Request& r)
         status = 3;
     } else if (bannedName(name)) {
         status = 5;
-    } else if (db_.nameTaken(name, *player)) {
+    } else if (db_->nameTaken(name, *player)) {
         status = 1;
     }
     if (status != -1) {
         queueReply(client, header(21, r.num, status));
         return;
     }
-    auto result = db_.rename(*player, name, rules_.renameRmb);
+    auto result = db_->rename(*player, name, rules_.renameRmb);
     switch (result.outcome) {
     case Outcome::Done: queueReply(client, header(21, r.num, 0) + fields(result.rmb)); break;
     case Outcome::NotEnough: queueReply(client, header(21, r.num, 4)); break;
+    case Outcome::Taken: queueReply(client, header(21, r.num, 1)); break;
     default: error("rename failed for player " + std::to_string(*player)); break;
     }
 }
@@ -1041,7 +1236,7 @@ bool GameServer::bannedName(const std::string& name) const
         return text;
     };
     const std::string folded = lower(name);
-    if (folded == GameDatabase::kDefaultName) {
+    if (folded == ServerStore::kDefaultName) {
         return true; // the name every new player has
     }
     return std::any_of(rules_.bannedNameWords.begin(), rules_.bannedNameWords.end(),
@@ -1058,7 +1253,7 @@ void GameServer::onPicture(Client& client, const Request& r)
         error("client " + client.peer + " chose picture " + std::to_string(r.p2) + ", which is not a picture number");
         return;
     }
-    if (!db_.setPicture(*player, r.p2)) {
+    if (!db_->setPicture(*player, r.p2)) {
         error("cannot store the picture of player " + std::to_string(*player));
         return;
     }
@@ -1070,7 +1265,7 @@ void GameServer::onRandomNames(Client& client, const Request& r)
     std::string text = header(23, r.num, 0);
     for (int made = 0; made < kNameCandidates; ++made) {
         std::string name = randomName();
-        for (int tries = 0; tries < 20 && db_.nameTaken(name, 0); ++tries) {
+        for (int tries = 0; tries < 20 && db_->nameTaken(name, 0); ++tries) {
             name = randomName();
         }
         text += fields(name);
@@ -1096,7 +1291,7 @@ void GameServer::onProgress(Client& client, const Request& r)
               std::to_string(r.p2));
         return;
     }
-    if (!db_.raiseProgress(*player, r.p1, r.p2)) {
+    if (!db_->raiseProgress(*player, r.p1, r.p2)) {
         error("cannot store the progress of player " + std::to_string(*player));
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "tools/gameserver/GameDatabase.h"
 #include "tools/gameserver/HashingPool.h"
+#include "tools/gameserver/PostgresInstanceLink.h"
 #include "tools/gameserver/RequestStream.h"
 #include "tools/gameserver/ServerOptions.h"
 #include "tools/gameserver/ServerRules.h"
+#include "tools/gameserver/ServerStore.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,19 +15,22 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace lbserver {
 
 // The reference game server: one thread, poll() over the listening socket and
-// every client. It answers the game's requests from its SQLite store, pushes
+// every client. It answers the game's requests from its store, pushes
 // chat records and top-up results, and keeps clients alive with the heartbeat.
+// On a shared PostgreSQL store it passes its pushes on to the other servers.
 class GameServer {
 public:
     using LogSink = std::function<void(const std::string& line)>;
     using Clock = std::chrono::steady_clock;
 
-    static constexpr int kMaxClients = 1024;
     static constexpr int kRankingRows = 20;
     static constexpr int kNameCandidates = 3;
     static constexpr size_t kMaxChatBytes = 60;
@@ -85,6 +89,7 @@ private:
         size_t junkBytes = 0;     // received since the last request that held none
         bool hashing = false;     // a password is being hashed for it: later requests wait
         std::deque<RequestStream::Item> deferred;
+        std::set<std::int64_t> claimedChats; // private messages it took from the store on sign-in
     };
     // What a player may still say before the chat limit holds them back.
     struct ChatAllowance {
@@ -92,8 +97,14 @@ private:
         Clock::time_point refilled;
     };
 
+    void write(const std::string& line) const;
     void info(const std::string& line) const;
-    void error(const std::string& line) const;
+    void debug(const std::string& line) const;
+    void error(const std::string& line);
+    void logHealth(Clock::time_point now);
+    // After stop(): no new clients or requests; registrations under way finish
+    // and what is queued is sent, for at most --shutdown-ms; then every connection is closed.
+    void shutDown();
 
     void acceptClients(Clock::time_point now);
     void readClient(Client& client, Clock::time_point now);
@@ -110,6 +121,13 @@ private:
     bool allowChat(int player);
     void queueReply(Client& client, std::string text, bool chatPush = false);
     void pushToPlayer(int player, const std::string& text, bool chatPush);
+    // The open connections signed in as the player.
+    std::vector<Client*> connectionsOf(int player);
+    void setPlayer(Client& client, int player);
+    void forget(const Client& client);
+    // The same push for the other servers on this database.
+    void tellOthers(PostgresInstanceLink::Kind kind, int player, std::int64_t chatId, const std::string& text);
+    void takeOthersEvents();
     std::optional<int> playerOf(Client& client);
     void bindPlayer(Client& client, int player);
 
@@ -139,7 +157,7 @@ private:
     ServerOptions options_;
     ServerRules rules_;
     LogSink log_;
-    GameDatabase db_;
+    std::unique_ptr<ServerStore> db_;
     std::mt19937 random_;
     int listener_ = -1;
     int wakeRead_ = -1;
@@ -147,9 +165,14 @@ private:
     unsigned short port_ = 0;
     std::atomic<bool> stopping_{false};
     std::map<int, Client> clients_;
+    std::unordered_multimap<int, int> connectionsByPlayer_; // player -> descriptor
     std::map<int, ChatAllowance> chatAllowance_;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t requests_ = 0; // since the last health line
+    std::uint64_t errors_ = 0;
+    Clock::time_point lastHealth_ = Clock::now();
     std::unique_ptr<HashingPool> hashing_;
+    std::unique_ptr<PostgresInstanceLink> link_; // only on a shared PostgreSQL database
 };
 
 } // namespace lbserver

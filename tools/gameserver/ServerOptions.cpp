@@ -1,8 +1,15 @@
 #include "tools/gameserver/ServerOptions.h"
 
+#include "engine/base/JsonReader.h"
+
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
 
 namespace lbserver {
 
@@ -22,9 +29,9 @@ bool readLong(const std::string& text, long min, long max, long& out)
 
 } // namespace
 
-std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error)
+bool ServerOptions::apply(const std::vector<std::string>& args, std::string& error)
 {
-    ServerOptions options;
+    ServerOptions& options = *this;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string text;
@@ -100,7 +107,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
         } else if (arg == "--max-outgoing-kb") {
             ok = integer(1, 1048576, options.max_outgoing_kb);
         } else if (arg == "--max-per-address") {
-            ok = integer(1, 1024, options.max_per_address);
+            ok = integer(1, 100000, options.max_per_address);
         } else if (arg == "--chat-burst") {
             ok = integer(1, 1000, options.chat_burst);
         } else if (arg == "--chat-per-second") {
@@ -117,8 +124,37 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             ok = integer(1, 1048576, options.max_junk_bytes);
         } else if (arg == "--hash-threads") {
             ok = integer(1, 16, options.hash_threads);
+        } else if (arg == "--max-clients") {
+            ok = integer(1, 100000, options.max_clients);
         } else if (arg == "--quiet") {
-            options.quiet = true;
+            options.log_level = LogLevel::Error;
+        } else if (arg == "--log-level") {
+            ok = value();
+            if (ok && text == "error") {
+                options.log_level = LogLevel::Error;
+            } else if (ok && text == "info") {
+                options.log_level = LogLevel::Info;
+            } else if (ok && text == "debug") {
+                options.log_level = LogLevel::Debug;
+            } else if (ok) {
+                error = "--log-level needs error, info or debug, not \"" + text + "\"";
+                ok = false;
+            }
+        } else if (arg == "--health-seconds") {
+            ok = value();
+            if (ok) {
+                char* end = nullptr;
+                options.health_seconds = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !(options.health_seconds >= 0) || options.health_seconds > 86400) {
+                    error = "--health-seconds needs seconds from 0 to 86400, not \"" + text + "\"";
+                    ok = false;
+                }
+            }
+        } else if (arg == "--shutdown-ms") {
+            ok = integer(0, 600000, options.shutdown_ms);
+        } else if (arg == "--config") {
+            ok = value();
+            options.config_path = text;
         } else if (arg == "--delay-ms") {
             ok = integer(0, 600000, options.delay_ms);
         } else if (arg == "--split") {
@@ -136,19 +172,215 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             ok = false;
         }
         if (!ok) {
-            return std::nullopt;
+            return false;
         }
     }
-    for (const std::string* text : {&options.version, &options.notice}) {
+    return true;
+}
+
+bool ServerOptions::consistent(std::string& error) const
+{
+    for (const std::string* text : {&version, &notice}) {
         if (text->find_first_of("|") != std::string::npos) {
             error = "--version and --notice cannot hold \"|\", which separates the fields of a message";
+            return false;
+        }
+    }
+    if (split && merge) {
+        error = "--split and --merge cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+const char* noVariables(const char*)
+{
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string& error)
+{
+    return load(args, noVariables, error);
+}
+
+const std::vector<ServerOptions::Switch>& ServerOptions::switches()
+{
+    static const std::vector<Switch> all = {
+        {"address", true},
+        {"port", true},
+        {"db", true},
+        {"rules", true},
+        {"heartbeat", true},
+        {"heartbeat-misses", true},
+        {"version", true},
+        {"notice", true},
+        {"update-dir", true},
+        {"http-port", true},
+        {"gap-ms", true},
+        {"pbkdf2-iterations", true},
+        {"seed", true},
+        {"max-outgoing-kb", true},
+        {"max-per-address", true},
+        {"max-clients", true},
+        {"chat-burst", true},
+        {"chat-per-second", true},
+        {"max-junk-bytes", true},
+        {"hash-threads", true},
+        {"log-level", true},
+        {"health-seconds", true},
+        {"shutdown-ms", true},
+        {"quiet", false},
+        {"delay-ms", true},
+        {"split", false},
+        {"merge", false},
+        {"drop-every", true},
+        {"close-after", true},
+        {"malformed", false},
+    };
+    return all;
+}
+
+namespace {
+
+const ServerOptions::Switch* findSwitch(const std::string& name)
+{
+    for (const auto& known : ServerOptions::switches()) {
+        if (name == known.name) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+std::string environmentName(const char* name)
+{
+    std::string out = "LB_SERVER_";
+    for (const char* c = name; *c; ++c) {
+        out += *c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return out;
+}
+
+// A flag from a file or a variable: on or off.
+std::optional<bool> flagValue(const std::string& text)
+{
+    if (text == "1" || text == "true" || text == "yes" || text == "on") {
+        return true;
+    }
+    if (text.empty() || text == "0" || text == "false" || text == "no" || text == "off") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// The settings of a config file as the switches they stand for.
+bool configArgs(const std::string& path, std::vector<std::string>& args, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json::Value root;
+    std::string why;
+    if (!eng::JsonReader::parse(text.str(), root, why, eng::JsonReader::Mode::Strict)) {
+        error = path + ": " + why;
+        return false;
+    }
+    if (!root.isObject()) {
+        error = path + ": the settings must be one JSON object";
+        return false;
+    }
+    for (const auto& key : root.getMemberNames()) {
+        const auto* known = findSwitch(key);
+        const Json::Value& value = root[key];
+        if (!known) {
+            error = path + ": \"" + key + "\" is not a setting of the server";
+            return false;
+        }
+        if (!known->takesValue) {
+            if (!value.isBool()) {
+                error = path + ": \"" + key + "\" needs true or false";
+                return false;
+            }
+            if (value.asBool()) {
+                args.push_back(std::string("--") + key);
+            }
+            continue;
+        }
+        if (value.isString()) {
+            args.push_back(std::string("--") + key);
+            args.push_back(value.asString());
+        } else if (auto whole = eng::JsonReader::integer(value, std::numeric_limits<std::int64_t>::min(),
+                                                         std::numeric_limits<std::int64_t>::max())) {
+            args.push_back(std::string("--") + key);
+            args.push_back(std::to_string(*whole));
+        } else if (auto number = eng::JsonReader::number(value)) {
+            std::ostringstream written;
+            written << *number;
+            args.push_back(std::string("--") + key);
+            args.push_back(written.str());
+        } else {
+            error = path + ": \"" + key + "\" needs a text or a number";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<ServerOptions> ServerOptions::load(const std::vector<std::string>& args, const Environment& environment,
+                                                 std::string& error)
+{
+    ServerOptions flags;
+    if (!flags.apply(args, error)) {
+        return std::nullopt;
+    }
+    std::string config = flags.config_path;
+    if (const char* named = environment("LB_SERVER_CONFIG"); config.empty() && named && *named) {
+        config = named;
+    }
+    ServerOptions options;
+    if (!config.empty()) {
+        std::vector<std::string> fromFile;
+        if (!configArgs(config, fromFile, error) || !options.apply(fromFile, error)) {
+            error = error.rfind(config, 0) == 0 ? error : config + ": " + error;
             return std::nullopt;
         }
     }
-    if (options.split && options.merge) {
-        error = "--split and --merge cannot be used together";
+    for (const auto& known : switches()) {
+        const std::string name = environmentName(known.name);
+        const char* value = environment(name.c_str());
+        if (!value) {
+            continue;
+        }
+        std::vector<std::string> fromEnvironment;
+        if (known.takesValue) {
+            fromEnvironment = {std::string("--") + known.name, value};
+        } else if (auto on = flagValue(value)) {
+            if (*on) {
+                fromEnvironment = {std::string("--") + known.name};
+            }
+        } else {
+            error = name + " needs 1 or 0, not \"" + value + "\"";
+            return std::nullopt;
+        }
+        if (!options.apply(fromEnvironment, error)) {
+            error = name + ": " + error;
+            return std::nullopt;
+        }
+    }
+    if (!options.apply(args, error) || !options.consistent(error)) {
         return std::nullopt;
     }
+    options.config_path = config;
     return options;
 }
 
@@ -160,8 +392,11 @@ Usage: lanebattle-server [options]
 
   --address IPV4          address to listen on (default 127.0.0.1)
   --port N                TCP port (default 7777; 0 picks a free port, printed at start-up)
-  --db PATH               SQLite database with accounts, names, balances, rankings and chat
-                          (default lanebattle-server.db; created when missing)
+  --db PATH|ADDRESS       where accounts, names, balances, rankings and chat are kept: a SQLite
+                          file (default lanebattle-server.db; created when missing) or a
+                          PostgreSQL address postgresql://user@host:port/database that several
+                          servers share (see docs/network.md); the schema is created and
+                          migrated on start
   --rules PATH            JSON with prices, offers and starting balances; the keys are those of
                           the game's data/gameinit.json (see docs/network.md)
   --heartbeat SECONDS     send the heartbeat "?" this often (default 5; 0 turns it off)
@@ -177,12 +412,25 @@ Usage: lanebattle-server [options]
   --seed N                seed of the random-name generator (default: from the system)
   --max-outgoing-kb N     drop a client with more than N KiB waiting to be sent to it (default 1024)
   --max-per-address N     connections one IPv4 address may hold (default 32)
+  --max-clients N         connections the server holds in all (default 1024)
   --chat-burst N          chat messages a player may send in a row (default 5)...
   --chat-per-second R     ...and how fast that allowance refills (default 1)
   --max-junk-bytes N      close a connection after N bytes that hold no request (default 4096)
   --hash-threads N        workers that hash passwords beside the main loop (default 2)
-  --quiet                 log nothing but errors
+  --log-level LEVEL       error: errors only; info (default): connections, sign-ins and one line
+                          per request with its time; debug: also what other servers pass on
+  --quiet                 the same as --log-level error
+  --health-seconds S      log a health line this often (default 60; 0 turns it off)
+  --shutdown-ms N         on SIGTERM or SIGINT, how long to finish registrations under way and
+                          send what is queued before the connections are closed (default 3000)
+  --config FILE           read settings from a JSON object whose keys are these switches'
+                          names without "--", e.g. {"port": 7777, "db": "postgresql://..."};
+                          flags are true or false
   --help                  this text
+
+Every switch can also be set by a variable LB_SERVER_<NAME> (LB_SERVER_MAX_PER_ADDRESS=64,
+LB_SERVER_SPLIT=1); LB_SERVER_CONFIG names the config file. The config file comes first, the
+variables next, the command line last, so a flag wins over both.
 
 Fault switches, for tests. A "reply" is every message but the heartbeat (answers and pushes):
   --delay-ms N            hold every reply N ms before it is sent

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 lbserver::GameServer* running = nullptr;
@@ -18,7 +19,7 @@ extern "C" void onSignal(int)
 int main(int argc, char** argv)
 {
     std::string error;
-    auto options = lbserver::ServerOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    auto options = lbserver::ServerOptions::load(std::vector<std::string>(argv + 1, argv + argc), std::getenv, error);
     if (!options) {
         std::fprintf(stderr, "lanebattle-server: %s\n\n%s", error.c_str(), lbserver::ServerOptions::usage().c_str());
         return 2;

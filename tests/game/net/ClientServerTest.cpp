@@ -5,6 +5,7 @@
 #include "game/net/Msg.h"
 #include "game/net/socketMsgManger.h"
 #include "tests/game/net/NetTestPeers.h"
+#include "tests/game/net/TestPostgres.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ protected:
 
     void startAll(const std::function<void(lbserver::ServerOptions&)>& change = {})
     {
-        auto options = nettest::ServerThread::testOptions(dir.path("server.db"));
+        auto options = nettest::ServerThread::testOptions(db);
         if (change) {
             change(options);
         }
@@ -79,6 +80,7 @@ protected:
     }
 
     nettest::TempDir dir;
+    std::string db = dir.path("server.db");
     std::unique_ptr<nettest::ServerThread> server;
     eng::RefPtr<socketMsgManger> dispatcher;
     eng::RefPtr<CSManger> manager;
@@ -176,6 +178,38 @@ TEST_F(ClientAndServer, ReceiveThreadAnswersTheHeartbeatSoTheServerKeepsTheClien
     const int number = send(11, -1, -1, "0.1", "");
     ASSERT_TRUE(waitFor([&] { return !replies.empty(); }));
     EXPECT_EQ(replies.back(), "11," + std::to_string(number) + ",2||1.0.0,server");
+}
+
+// The game on one server, another player on a second server sharing its PostgreSQL.
+TEST_F(ClientAndServer, TheGameChatsWithAPlayerOnAnotherServer)
+{
+    nettest::PostgresSchema pg;
+    if (pg.address().empty()) {
+        GTEST_SKIP() << pg.skipReason();
+    }
+    db = pg.address();
+    startAll();
+    nettest::ServerThread west(nettest::ServerThread::testOptions(db));
+    ASSERT_TRUE(west.ok()) << west.error();
+    nettest::RawClient bert(west.port());
+    ASSERT_TRUE(bert.send(nettest::request(14, 1, 0, -1, "bert", "pw,pw")));
+    ASSERT_EQ(bert.receive(5000).value_or(""), "14,1,0|bert|1");
+
+    send(14, 0, -1, "emma", "pw,pw");
+    send(7, -1, -1, "hello, west", "");
+    const std::string heard = bert.receiveAtLeast(40, 5000);
+    EXPECT_NE(heard.find("|2|-1|hello, west|0|0|0|0|emma|"), std::string::npos) << heard;
+
+    ASSERT_TRUE(bert.send(nettest::request(7, 2, -1, 2, "hello, east", "")));
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(socketMsgManger::liaoTian_vector.begin(), socketMsgManger::liaoTian_vector.end(),
+                           [](const LiaoTian& record) { return record.get_conten_s() == "hello, east"; });
+    }));
+    const auto& records = socketMsgManger::liaoTian_vector;
+    const auto fromBert = std::find_if(records.begin(), records.end(),
+                                       [](const LiaoTian& record) { return record.get_from_who_name() == "bert"; });
+    ASSERT_NE(fromBert, records.end());
+    EXPECT_EQ(fromBert->get_to_who_id(), "2");
 }
 
 } // namespace

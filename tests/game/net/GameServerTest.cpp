@@ -1,4 +1,5 @@
 #include "tests/game/net/NetTestPeers.h"
+#include "tests/game/net/TestPostgres.h"
 
 #include <chrono>
 #include <functional>
@@ -33,7 +34,7 @@ protected:
     std::unique_ptr<ServerThread> startServer(const std::function<void(lbserver::ServerOptions&)>& change = {},
                                               const lbserver::ServerRules& rules = roundRules())
     {
-        lbserver::ServerOptions options = ServerThread::testOptions(dir.path("server.db"));
+        lbserver::ServerOptions options = ServerThread::testOptions(db);
         if (change) {
             change(options);
         }
@@ -58,9 +59,31 @@ protected:
     }
 
     nettest::TempDir dir;
+    std::string db = dir.path("server.db");
 };
 
-TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLikeAPush)
+using Backend = nettest::StoreBackend;
+
+// The cases where the store matters, on a SQLite file and on PostgreSQL.
+class ReferenceServerOnBothBackends : public ReferenceServer, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Postgres) {
+            if (pg.address().empty()) {
+                GTEST_SKIP() << pg.skipReason();
+            }
+            db = pg.address();
+        }
+    }
+
+    nettest::PostgresSchema pg;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReferenceServerOnBothBackends, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         nettest::backendName);
+
+TEST_P(ReferenceServerOnBothBackends, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLikeAPush)
 {
     auto server = startServer();
     RawClient client(server->port());
@@ -120,7 +143,7 @@ TEST_F(ReferenceServer, EveryRequestTypeIsAnsweredWithItsNumberAndNeverLooksLike
     }
 }
 
-TEST_F(ReferenceServer, ANewPlayerStartsWhereTheGameStartsAndNamesGetTheProfilesStatuses)
+TEST_P(ReferenceServerOnBothBackends, ANewPlayerStartsWhereTheGameStartsAndNamesGetTheProfilesStatuses)
 {
     auto server = startServer({}, lbserver::ServerRules());
     RawClient client(server->port());
@@ -157,7 +180,7 @@ TEST_F(ReferenceServer, ANewPlayerStartsWhereTheGameStartsAndNamesGetTheProfiles
     EXPECT_EQ(ask(other, request(21, 3, -1, -1, "Kai", "")), "21,3,4") << "not enough premium";
 }
 
-TEST_F(ReferenceServer, RandomNamesAreThreeFreeNames)
+TEST_P(ReferenceServerOnBothBackends, RandomNamesAreThreeFreeNames)
 {
     auto server = startServer();
     RawClient client(server->port());
@@ -176,7 +199,7 @@ TEST_F(ReferenceServer, RandomNamesAreThreeFreeNames)
     }
 }
 
-TEST_F(ReferenceServer, ChatRecordsArePushedToThoseTheyConcern)
+TEST_P(ReferenceServerOnBothBackends, ChatRecordsArePushedToThoseTheyConcern)
 {
     auto server = startServer();
     RawClient anna(server->port());
@@ -200,7 +223,7 @@ TEST_F(ReferenceServer, ChatRecordsArePushedToThoseTheyConcern)
     EXPECT_FALSE(anna.receive(200));
 }
 
-TEST_F(ReferenceServer, PrivateRecordsWaitForAnAddresseeWhoIsAway)
+TEST_P(ReferenceServerOnBothBackends, PrivateRecordsWaitForAnAddresseeWhoIsAway)
 {
     auto server = startServer();
     RawClient anna(server->port());
@@ -218,7 +241,7 @@ TEST_F(ReferenceServer, PrivateRecordsWaitForAnAddresseeWhoIsAway)
     EXPECT_EQ(bertAgain.receiveAtLeast(expected.size() + 10, 5000).substr(0, expected.size()), expected);
 }
 
-TEST_F(ReferenceServer, TopUpIsPushedAfterThePurchase)
+TEST_P(ReferenceServerOnBothBackends, TopUpIsPushedAfterThePurchase)
 {
     auto server = startServer();
     RawClient client(server->port());
@@ -226,7 +249,7 @@ TEST_F(ReferenceServer, TopUpIsPushedAfterThePurchase)
     EXPECT_EQ(ask(client, request(9, 5, -1, 2, "", "")), "9,5,2|1380");
 }
 
-TEST_F(ReferenceServer, AccountsBalancesAndNamesSurviveARestart)
+TEST_P(ReferenceServerOnBothBackends, AccountsBalancesAndNamesSurviveARestart)
 {
     {
         auto server = startServer();
