@@ -1,3 +1,4 @@
+#include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/LogFile.h"
@@ -115,6 +116,11 @@ int main(int argc, char** argv)
     if (line->seeded) {
         MySelfFunction::pin_draws(line->seed);
         ReplayRecorder::set_seed(line->seed);
+    } else if (line->headless) {
+        // Headless, one second of the clock is hundreds of battle seconds: draws that reseed from the
+        // clock's second would repeat through whole battles and their retries. They follow the game
+        // time from the clock at the start instead, as they do at the pace of a window.
+        MySelfFunction::pin_draws(eng::Clock::now());
     }
     std::unique_ptr<ReplayPlayer> replay;
     if (!line->replay.empty()) {

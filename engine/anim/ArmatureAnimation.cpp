@@ -91,12 +91,13 @@ void ArmatureAnimation::playWithIndex(int index, int durationTo, int loop)
             getCurrentMovementID().c_str());
         return;
     }
+    const std::vector<BonePose>& from = pose(); // the pose of the movement that is left, before it changes
     movement_ = &data_->movements()[static_cast<size_t>(index)];
     loop_ = loop < 0 ? movement_->loop : loop > 0;
     blendFrames_ = static_cast<float>(durationTo < 0 ? movement_->blendFrames : durationTo);
     blendElapsed_ = 0;
     if (blendFrames_ > 0) {
-        blendFrom_ = pose_;
+        blendFrom_ = from;
     }
     time_ = 0;
     nextEvent_ = 0;
@@ -226,9 +227,23 @@ void ArmatureAnimation::update(float dt)
 
 void ArmatureAnimation::applyPose()
 {
-    if (!movement_) {
-        return;
+    if (movement_) {
+        poseStale_ = true;
+        ++poseVersion_;
     }
+}
+
+const std::vector<ArmatureAnimation::BonePose>& ArmatureAnimation::pose() const
+{
+    if (poseStale_) {
+        evaluatePose();
+    }
+    return pose_;
+}
+
+void ArmatureAnimation::evaluatePose() const
+{
+    poseStale_ = false;
     const auto& bones = data_->bones();
     const float weight = blendFrames_ > 0 ? std::min(1.0f, blendElapsed_ / blendFrames_) : 1.0f;
     for (size_t b = 0; b < bones.size(); ++b) {
@@ -238,7 +253,6 @@ void ArmatureAnimation::applyPose()
         }
         pose_[b] = target;
     }
-    ++poseVersion_;
 }
 
 } // namespace eng

@@ -61,13 +61,16 @@ public:
 
     void update(float dt);
 
-    // The pose of every bone, indexed like the data's bones.
-    [[nodiscard]] const std::vector<BonePose>& pose() const { return pose_; }
+    // The pose of every bone, indexed like the data's bones. Worked out when asked for:
+    // a battle that nobody draws needs it only where it measures pictures.
+    [[nodiscard]] const std::vector<BonePose>& pose() const;
     // Bumped whenever the pose changes, so that the owner can cache what it derives from it.
     [[nodiscard]] std::uint64_t poseVersion() const { return poseVersion_; }
 
 private:
+    // The pose follows the playback state: it is worked out again on the next pose().
     void applyPose();
+    void evaluatePose() const;
     // Runs a callback; false when it started, stopped or paused playback, which ends this update.
     bool fireMovementEvent(MovementEventType type, std::uint64_t generation);
     bool fireFrameEvent(const ArmatureData::FrameEvent& event, int currentFrame, std::uint64_t generation);
@@ -75,7 +78,8 @@ private:
     Armature& owner_;
     std::shared_ptr<const ArmatureData> data_;
     const ArmatureData::Movement* movement_ = nullptr;
-    std::vector<BonePose> pose_;
+    mutable std::vector<BonePose> pose_;
+    mutable bool poseStale_ = false;
     std::vector<BonePose> blendFrom_;
     float blendFrames_ = 0;
     float blendElapsed_ = 0;

@@ -6,15 +6,18 @@
 
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <tuple>
 
 namespace eng {
 
+// An outlined font is an instance of its own: switching one font's outline on and
+// off for every text empties its glyph cache, and every glyph is stroked again.
 struct FontCache::OpenFonts {
-    std::map<std::pair<std::string, int>, TTF_Font*> byKey;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> byKey;
 
-    TTF_Font* find(const std::string& path, int pixelSize) const
+    TTF_Font* find(const std::string& path, int pixelSize, int outline = 0) const
     {
-        auto it = byKey.find({path, pixelSize});
+        auto it = byKey.find({path, pixelSize, outline});
         return it == byKey.end() ? nullptr : it->second;
     }
 };
@@ -72,10 +75,15 @@ void FontCache::clear()
 
 bool FontCache::hasFont(const std::string& path, int pixelSize)
 {
-    if (!ready_ || pixelSize <= 0) {
+    return open(path, pixelSize, 0);
+}
+
+bool FontCache::open(const std::string& path, int pixelSize, int outline)
+{
+    if (!ready_ || pixelSize <= 0 || outline < 0) {
         return false;
     }
-    if (fonts_->find(path, pixelSize)) {
+    if (fonts_->find(path, pixelSize, outline)) {
         return true;
     }
     if (failed_.count(path)) {
@@ -99,7 +107,10 @@ bool FontCache::hasFont(const std::string& path, int pixelSize)
         failed_[path] = true;
         return false;
     }
-    fonts_->byKey.emplace(std::make_pair(path, pixelSize), font);
+    if (outline > 0) {
+        TTF_SetFontOutline(font, outline);
+    }
+    fonts_->byKey.emplace(std::make_tuple(path, pixelSize, outline), font);
     return true;
 }
 
@@ -113,10 +124,10 @@ RefPtr<Texture> FontCache::renderText(const std::string& path, int pixelSize, co
     TTF_SetFontWrappedAlign(font, wrappedAlign(style.align));
     SDL_Surface* fill = renderLines(font, text, sdlColor(style.color), style.wrapWidth);
     SDL_Surface* composed = fill;
-    if (fill && style.outlineWidth > 0) {
-        TTF_SetFontOutline(font, style.outlineWidth);
-        SDL_Surface* outline = renderLines(font, text, sdlColor(style.outlineColor), style.wrapWidth);
-        TTF_SetFontOutline(font, 0);
+    if (fill && style.outlineWidth > 0 && open(path, pixelSize, style.outlineWidth)) {
+        TTF_Font* outlined = fonts_->find(path, pixelSize, style.outlineWidth);
+        TTF_SetFontWrappedAlign(outlined, wrappedAlign(style.align));
+        SDL_Surface* outline = renderLines(outlined, text, sdlColor(style.outlineColor), style.wrapWidth);
         if (outline) {
             SDL_Rect at{style.outlineWidth, style.outlineWidth, fill->w, fill->h};
             SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);

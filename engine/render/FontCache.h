@@ -45,6 +45,9 @@ public:
 private:
     struct OpenFonts;
 
+    // Opens the font, with its outline when outline > 0; false (and one log line) as hasFont.
+    bool open(const std::string& path, int pixelSize, int outline);
+
     const FileUtils& files_;
     std::map<std::string, std::shared_ptr<std::vector<unsigned char>>> fileBytes_;
     std::unique_ptr<OpenFonts> fonts_;

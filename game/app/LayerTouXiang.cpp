@@ -338,7 +338,7 @@ void LayerTouXiang::music_on()
 {
     switch_buttons("Button_bgMusic_on", "Button_bgMusic_off");
     music_switch = 0;
-    ReadStaticJson(kSettings).update_x_to_Json("music1", 0, "0");
+    MusicManger::getinstance()->set_switch("music1", 0);
     eng::Director::getInstance().getAudioEngine().playBackgroundMusic("music/city.mp3", false);
 }
 
@@ -346,7 +346,7 @@ void LayerTouXiang::music_off()
 {
     switch_buttons("Button_bgMusic_off", "Button_bgMusic_on");
     music_switch = 1;
-    ReadStaticJson(kSettings).update_x_to_Json("music1", 0, "1");
+    MusicManger::getinstance()->set_switch("music1", 1);
     eng::Director::getInstance().getAudioEngine().stopBackgroundMusic();
 }
 
@@ -354,14 +354,14 @@ void LayerTouXiang::effects_on()
 {
     switch_buttons("Button_efMucis_on", "Button_efMucis_off");
     effect_switch = 0;
-    ReadStaticJson(kSettings).update_x_to_Json("music2", 0, "0");
+    MusicManger::getinstance()->set_switch("music2", 0);
 }
 
 void LayerTouXiang::effects_off()
 {
     switch_buttons("Button_efMucis_off", "Button_efMucis_on");
     effect_switch = 1;
-    ReadStaticJson(kSettings).update_x_to_Json("music2", 0, "1");
+    MusicManger::getinstance()->set_switch("music2", 1);
 }
 
 void LayerTouXiang::change_name_rmb_touxiang(int what)

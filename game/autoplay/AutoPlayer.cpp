@@ -289,6 +289,12 @@ void AutoPlayer::play_map()
         return;
     }
     idle_frames = 0;
+    if (map->campaign_complete()) {
+        say("autoplay: every level of the campaign is won; stopping");
+        step = Step::Done;
+        eng::Director::getInstance().end();
+        return;
+    }
     const int frontier = std::max(map->get_reached_count(), 1);
     const int k = XuanGuanLayer::button_of_level(frontier - 1);
     eng::Node* button = map->findDescendantByName("btn_" + std::to_string(k));

@@ -253,11 +253,14 @@ void BattleHud::jump_to_minimap_x(float x)
 void BattleHud::update(float)
 {
     // The hint line's plate shows with its first hint, not empty before it.
-    eng::Widget* ui = battle->get_fight_ui();
-    if (auto* line = ui ? eng::findWidget<eng::Text>(ui, "Label_fight_tishi") : nullptr; line && !decided) {
-        if (auto* plate = eng::findWidget<eng::Widget>(ui, "img_tishi_bg")) {
-            plate->setVisible(!line->getString().empty());
+    if (!hint_line || !hint_plate) {
+        if (eng::Widget* ui = battle->get_fight_ui()) {
+            hint_line = eng::findWidget<eng::Text>(ui, "Label_fight_tishi");
+            hint_plate = eng::findWidget<eng::Widget>(ui, "img_tishi_bg");
         }
+    }
+    if (hint_line && hint_plate && !decided) {
+        hint_plate->setVisible(!hint_line->getString().empty());
     }
     refresh_waves();
     refresh_walls();

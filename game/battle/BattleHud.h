@@ -64,6 +64,9 @@ private:
     eng::RefPtr<eng::Text> skill_label;
     eng::RefPtr<eng::Node> view_frame;
     eng::RefPtr<eng::Button> speed_button;
+    // The battle layout's hint line and its plate, looked up once.
+    eng::RefPtr<eng::Text> hint_line;
+    eng::RefPtr<eng::Widget> hint_plate;
     std::string wave_line;
     std::string clock_line;
     std::string skill_line;

@@ -6,6 +6,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
 #include "game/battle/FightScene.h"
+#include "game/data/CampaignShape.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/SqliteData.h"
@@ -76,6 +77,9 @@ bool BattleLauncher::next_open_level(int chapter, int level, int& next_chapter, 
 {
     next_chapter = level >= 14 ? chapter + 1 : chapter;
     next_level = level >= 14 ? 1 : level + 1;
+    if (next_chapter > CampaignShape::kChapters) {
+        return false; // the last level: the campaign ends there
+    }
     SqliteData data;
     MySelfFunction helper;
     const int stored_chapter = helper.stringToNum(data.select_x("zhangjie", 1, "user"));

@@ -31,7 +31,10 @@ void GoldWriter::post(int gold)
 void GoldWriter::drain()
 {
     std::unique_lock lock(mutex);
+    ++draining;
+    wake.notify_all();
     idle.wait(lock, [this] { return pending.empty() && !writing; });
+    --draining;
 }
 
 long long GoldWriter::finished() const
@@ -49,14 +52,20 @@ void GoldWriter::run()
             // Stopping with nothing left: everything posted has landed.
             return;
         }
-        const int gold = pending.front();
-        pending.pop_front();
+        // Machines change gold in bursts; a moment's wait writes a burst once. Whoever
+        // needs the row now (a settlement, the end of the battle) cuts it short.
+        wake.wait_for(lock, kGatherTime, [this] { return stopping || draining > 0; });
+        // Values posted while the last write ran are stale but for the newest: writing
+        // that one alone leaves the row as the whole sequence would.
+        const int gold = pending.back();
+        const auto taken = static_cast<long long>(pending.size());
+        pending.clear();
         writing = true;
         lock.unlock();
         write(gold);
         lock.lock();
         writing = false;
-        ++done;
+        done += taken;
         if (pending.empty()) {
             idle.notify_all();
         }

@@ -26,6 +26,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 // The next code point of UTF-8 text; invalid bytes read as themselves.
@@ -159,10 +161,14 @@ void XuanGuanLayer::createLayer()
         page_view->setDirection(eng::ScrollView::Direction::Horizontal);
         MySelfFunction helper;
         const int chapter = stored_chapter.isNull() ? 0 : helper.stringToNum(stored_chapter.asString());
-        page_view->setCurrentPageIndex(std::max(chapter - 1, 0));
+        // Past the last level the map stays on the last chapter.
+        page_view->setCurrentPageIndex(std::clamp(chapter - 1, 0, kChapters - 1));
         show_page(page_view->getCurrentPageIndex(), -1);
     }
     addChild(content_layer);
+    if (campaign_complete()) {
+        show_campaign_complete();
+    }
     if (auto locked = LockedLevelHint::create(this)) {
         content_layer->addChild(locked, 100);
     }
@@ -224,10 +230,9 @@ std::string XuanGuanLayer::create_djz_string(int page)
 
 std::string XuanGuanLayer::chapter_title(int page)
 {
-    // txt.json keeps 240 to 259 for the chapter names, one a page
+    // txt.json keeps 240 to 246 for the chapter names, one a page
     constexpr int kFirstTitle = 240;
-    constexpr int kTitles = 20;
-    if (page < 0 || page >= kTitles) {
+    if (page < 0 || page >= kChapters) {
         return {};
     }
     return GameText::get(kFirstTitle + page);
@@ -293,6 +298,23 @@ void XuanGuanLayer::show_page(int page, int pulse_level)
             guanka_touxiang_donhua(button);
         }
     }
+}
+
+void XuanGuanLayer::show_campaign_complete()
+{
+    constexpr int kCompleteText = 247;
+    constexpr eng::Vec2 kUnderTheBanner{640, 696};
+    auto line = eng::Text::create(GameText::filled(kCompleteText, {std::to_string(kChapters * kLevelsPerChapter)}),
+                                  "ui/fonts/msyh.ttf", 26);
+    if (!line) {
+        return;
+    }
+    line->setName("campaign_complete");
+    line->setTextColor({255, 236, 160, 255});
+    line->enableOutline({60, 32, 8, 255}, 3);
+    line->setAnchorPoint({0.5f, 0.5f});
+    line->setPosition(kUnderTheBanner);
+    content_layer->addChild(line, 50);
 }
 
 void XuanGuanLayer::guanka_touxiang_donhua(eng::Widget* button)

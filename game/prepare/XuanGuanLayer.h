@@ -6,6 +6,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Widget.h"
+#include "game/data/CampaignShape.h"
 #include "game/data/Player.h"
 
 #include <string>
@@ -14,7 +15,8 @@
 // to the furthest one reached are playable. Touching one starts its battle.
 class XuanGuanLayer : public eng::Layer {
 public:
-    static constexpr int kLevelsPerChapter = 14;
+    static constexpr int kChapters = CampaignShape::kChapters; // one page each
+    static constexpr int kLevelsPerChapter = CampaignShape::kLevelsPerChapter;
     static constexpr int kButtonsPerPage = 18;
 
     static eng::RefPtr<XuanGuanLayer> create();
@@ -37,6 +39,8 @@ public:
     void goto_fightScene(float dt);
     void send_data_to_FightPeiZhiLayer();
     void close_xuanguan(eng::Ref* sender, eng::Widget::TouchEventType type);
+    // Under the banner once the campaign is complete.
+    void show_campaign_complete();
 
     // Button number of the level with zero-based overall index b.
     static int button_of_level(int b) { return b + (b / kLevelsPerChapter) * 4 + 1; }
@@ -44,6 +48,8 @@ public:
     static int soldier_picture(int code) { return (code / 5) * 10 + (code % 5) + 10; }
 
     [[nodiscard]] int get_reached_count() const { return reached_count; }
+    // Every level is won: the frontier has moved past the last one, which no page shows.
+    [[nodiscard]] bool campaign_complete() const { return reached_count > kChapters * kLevelsPerChapter; }
     [[nodiscard]] int get_entry_mode() const { return entry_mode; }
     [[nodiscard]] int get_chosen_chapter() const { return chosen_chapter; }
     [[nodiscard]] int get_chosen_level() const { return chosen_level; }

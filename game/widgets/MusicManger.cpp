@@ -29,16 +29,38 @@ void MusicManger::preLoadMusic(int kind, const std::string& path)
     }
 }
 
-void MusicManger::playMusic(int kind, const std::string& path)
+void MusicManger::read_switches()
 {
+    const std::string writable = eng::Director::getInstance().getFileUtils().writablePath();
+    if (switches_read && writable == switches_read_for) {
+        return;
+    }
     ReadStaticJson settings("data/gameinit.json");
     MySelfFunction helper;
-    const int music = helper.stringToNum(settings.select_x_from_Json("music1", 0));
-    const int effects = helper.stringToNum(settings.select_x_from_Json("music2", 0));
+    music_switch = helper.stringToNum(settings.select_x_from_Json("music1", 0));
+    effect_switch = helper.stringToNum(settings.select_x_from_Json("music2", 0));
+    switches_read_for = writable;
+    switches_read = true;
+}
+
+void MusicManger::set_switch(const std::string& key, int value)
+{
+    read_switches();
+    ReadStaticJson("data/gameinit.json").update_x_to_Json(key, 0, std::to_string(value));
+    if (key == "music1") {
+        music_switch = value;
+    } else if (key == "music2") {
+        effect_switch = value;
+    }
+}
+
+void MusicManger::playMusic(int kind, const std::string& path)
+{
+    read_switches();
     auto& audio = eng::Director::getInstance().getAudioEngine();
-    if (kind == 0 && music == 0) {
+    if (kind == 0 && music_switch == 0) {
         audio.playBackgroundMusic(path, true);
-    } else if (kind == 1 && effects == 0) {
+    } else if (kind == 1 && effect_switch == 0) {
         audio.playEffect(path, false, 1.0f, 0.0f, 1.0f);
     }
 }

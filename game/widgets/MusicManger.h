@@ -13,8 +13,19 @@ public:
 
     void preLoadMusic(int kind, const std::string& path);
     void playMusic(int kind, const std::string& path);
+    // Stores a switch ("music1" or "music2", 0 on) in the settings; playing follows it from now on.
+    void set_switch(const std::string& key, int value);
     // Preloads the sounds named in "allMusic.txt".
     void loadMusic();
 
     static MusicManger* musicManger;
+
+private:
+    // The switches are read once per writable directory, not on every sound.
+    void read_switches();
+
+    std::string switches_read_for;
+    bool switches_read = false;
+    int music_switch = 0;
+    int effect_switch = 0;
 };

@@ -299,15 +299,21 @@ TEST_F(ArmatureAnimationTest, OpacityFadesAndEmptyPictureHidesTheBone)
 
 TEST_F(ArmatureAnimationTest, BlendEasesFromThePreviousPose)
 {
-    animation().play("strike", -1, 1);
-    advanceFrames(6);
-    EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 90, 0.01);
-    animation().play("walk", 4); // arm returns to rest (0) over 4 frames
-    EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 90, 0.01);
-    advanceFrames(2);
-    EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 45, 0.01);
-    advanceFrames(2);
-    EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 0, 0.01);
+    // The pose is worked out when read: a blend starts from the old movement's pose
+    // whether or not anything read it before the switch.
+    for (bool read_before : {false, true}) {
+        animation().play("strike", 0, 1);
+        advanceFrames(6);
+        if (read_before) {
+            EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 90, 0.01);
+        }
+        animation().play("walk", 4); // arm returns to rest (0) over 4 frames
+        EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 90, 0.01) << read_before;
+        advanceFrames(2);
+        EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 45, 0.01) << read_before;
+        advanceFrames(2);
+        EXPECT_NEAR(boneRotation(*armature_->getBoneTransform("arm")), 0, 0.01) << read_before;
+    }
 }
 
 TEST_F(ArmatureAnimationTest, DrawsBonesInZOrderWhereTheSkeletonPutsThem)

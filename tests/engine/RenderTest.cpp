@@ -134,6 +134,8 @@ TEST_F(RenderTest, LabelMeasuresItsTextAndDrawsIt)
 
     label->enableOutline(Color4B(0, 0, 0), 3);
     EXPECT_EQ(label->getContentSize().width, plain.width + 6);
+    // The outline stays with the outlined text: the same font plain is as wide as before.
+    EXPECT_EQ(Label::createWithTTF("Lane Battle", kSystemFont, 40)->getContentSize().width, plain.width);
 
     label->setString("");
     EXPECT_EQ(label->getContentSize(), Size());

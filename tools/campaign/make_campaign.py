@@ -27,14 +27,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LEVELS = 14
 CHAPTERS = 7
 SIEGE = (13, 14)  # catapult, ballista
-TITLE_TEXT = 240  # txt.json entry of chapter 1's name; the names of all chapters fit in 240 to 259
+TITLE_TEXT = 240  # txt.json entry of chapter 1's name; the seven names take 240 to 246
 COMMANDER_FROM = 7  # the enemy commander places units from this level of a chapter on
 COMMANDER_SHARE = 1150  # provisions of the waves it takes the place of
 LAST_LEVEL_SHARE = 0.85  # a chapter's last level sends everything it has met, so a little less of it
-# Levels that tools/campaign/level_odds.py and full --report runs found harder than the line around them
+# Levels that tools/campaign/level_odds.py and full --report runs found harder or longer than the line around them
 # (an army mix the scripted player meets badly): their budget times this.
-LIGHTER = {(2, 8): 0.92, (2, 12): 0.94, (3, 7): 0.8, (3, 8): 0.85, (3, 11): 0.92, (4, 12): 0.88, (5, 13): 0.9, (6, 7): 0.92,
-           (6, 10): 0.86, (6, 11): 0.92, (7, 7): 0.94, (7, 8): 0.94, (7, 11): 0.92, (7, 12): 0.86}
+LIGHTER = {(2, 7): 0.94, (2, 8): 0.92, (2, 11): 0.94, (2, 12): 0.88, (2, 13): 0.9, (2, 14): 0.94, (3, 7): 0.8, (3, 8): 0.85,
+           (3, 11): 0.92, (3, 14): 0.92, (4, 11): 0.95, (4, 12): 0.88, (5, 9): 0.95, (5, 11): 0.95, (5, 13): 0.85,
+           (5, 14): 0.92, (6, 7): 0.92, (6, 10): 0.86, (6, 11): 0.92, (6, 12): 0.92, (6, 13): 0.94, (7, 7): 0.9,
+           (7, 8): 0.94, (7, 11): 0.92, (7, 12): 0.86}
 
 # chapter -> (budget of level 1, budget of level 14, waves of level 1, waves of level 14, name, season)
 CHAPTERS_PLAN = {

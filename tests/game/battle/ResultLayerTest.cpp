@@ -80,5 +80,15 @@ TEST_F(ResultLayer, NextOpensTheNextLevelsLoadoutOnceItIsOpenAndMapTheCity)
     EXPECT_NE(findNode("xuan_guan_ui"), nullptr);
 }
 
+TEST_F(ResultLayer, WinningTheLastLevelOffersNoNextLevel)
+{
+    sql("update user set zhangjie=7, guanka=14");
+    FightScene* b = decided(7, 14, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(intColumn("zhangjie"), 8); // the frontier moves past the last level, as after every chapter
+    EXPECT_EQ(findNode("btn_result_next"), nullptr);
+    EXPECT_NE(findNode("btn_result_map"), nullptr);
+}
+
 } // namespace
 } // namespace battle_testing

@@ -5,6 +5,8 @@
 #include "game/data/SqliteData.h"
 #include "tests/game/battle/BattleFixture.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using battle_testing::BattleTest;
@@ -160,7 +162,25 @@ TEST_F(Settlement, EveryGoldWriteLandsInOrderAndTheWriterDrainsBeforeItGoes)
         }
     } // leaving the scope joins the writer after its last write
     EXPECT_EQ(intColumn("gold"), 400);
-    EXPECT_EQ(countLogged("is_ok"), 301);
+    EXPECT_FALSE(logged("FightScene::save_golds()"));
+}
+
+TEST_F(Settlement, GoldPostedWhileAWriteWaitsFoldsIntoTheNewestValue)
+{
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(SqliteData::open_db(dbPath(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    GoldWriter writer(dbPath());
+    for (int gold = 1; gold <= 200; ++gold) {
+        writer.post(gold);
+    }
+    // While the row is locked at most the first value is on its way; the rest wait as one.
+    sqlite3_exec(holder, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    writer.drain();
+    EXPECT_EQ(writer.finished(), 200);
+    EXPECT_EQ(intColumn("gold"), 200);
+    EXPECT_LE(countLogged("is_ok"), 2);
 }
 
 TEST_F(Settlement, AGoldWriteThatFailsIsLoggedAndTheNextOnesStillLand)
@@ -170,8 +190,8 @@ TEST_F(Settlement, AGoldWriteThatFailsIsLoggedAndTheNextOnesStillLand)
         "end");
     for (int gold : {12, 13, 14}) {
         writer.post(gold);
+        writer.drain(); // one at a time, so 13 is not folded into 14
     }
-    writer.drain();
     EXPECT_TRUE(logged("FightScene::save_golds() refused"));
     EXPECT_EQ(intColumn("gold"), 14);
 }

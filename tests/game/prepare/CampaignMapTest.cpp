@@ -31,9 +31,8 @@ TEST_F(CampaignMap, LevelsUpToTheFrontierArePlayableAndTheMapOpensOnItsChapter)
         int chapter, level, reached, page;
         std::vector<int> on, off;
     } cases[] = {
-        {1, 1, 1, 0, {1}, {2, 14, 19}},
-        {2, 3, 17, 1, {1, 14, 19, 20, 21}, {22, 32, 37}},
-        {1, 14, 14, 0, {1, 14}, {19}},
+        {1, 1, 1, 0, {1}, {2, 14, 19}}, {2, 3, 17, 1, {1, 14, 19, 20, 21}, {22, 32, 37}}, {1, 14, 14, 0, {1, 14}, {19}},
+        {7, 14, 98, 6, {1, 122}, {}},   {8, 1, 99, 6, {1, 14, 19, 109, 122}, {}}, // 7-14 won: the campaign is complete
     };
     for (const auto& c : cases) {
         XuanGuanLayer* map = open(c.chapter, c.level);
@@ -48,6 +47,12 @@ TEST_F(CampaignMap, LevelsUpToTheFrontierArePlayableAndTheMapOpensOnItsChapter)
             EXPECT_FALSE(enabled(k)) << "btn_" << k;
         }
         EXPECT_TRUE(logged("xuanguanlayer player_id:1"));
+        auto* complete = dynamic_cast<eng::Text*>(findNode("campaign_complete"));
+        EXPECT_EQ(complete != nullptr, c.reached == 99) << c.chapter << "-" << c.level;
+        if (complete) {
+            EXPECT_EQ(complete->getString(), "Campaign complete: all 98 levels won");
+            EXPECT_EQ(map->create_djz_string(map->get_page_view()->getCurrentPageIndex()), map->create_djz_string(6));
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
-#include "game/data/ReadStaticJson.h"
 #include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
@@ -23,10 +22,7 @@ protected:
         stepFrames(1);
     }
 
-    static void setSwitch(const char* key, int value)
-    {
-        ReadStaticJson("data/gameinit.json").update_x_to_Json(key, 0, std::to_string(value));
-    }
+    static void setSwitch(const char* key, int value) { MusicManger::getinstance()->set_switch(key, value); }
 
     eng::RefPtr<eng::Scene> scene_;
 };
