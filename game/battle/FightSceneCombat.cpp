@@ -8,10 +8,10 @@
 #include "engine/core/actions/MoveTo.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/EffectTimer.h"
+#include "game/widgets/MusicManger.h"
 
 #include <vector>
 
