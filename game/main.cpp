@@ -6,10 +6,10 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlPlatform.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/AutoPlayer.h"
 #include "game/app/CommandLine.h"
 #include "game/app/ContentCheck.h"
 #include "game/app/ReplayPlayer.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/data/MySelfFunction.h"
 

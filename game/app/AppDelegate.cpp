@@ -4,8 +4,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/View.h"
 #include "game/app/GalleryScene.h"
-#include "game/app/MusicManger.h"
 #include "game/app/SceneLogin.h"
+#include "game/widgets/MusicManger.h"
 
 namespace game {
 

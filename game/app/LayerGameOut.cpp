@@ -1,14 +1,12 @@
 #include "game/app/LayerGameOut.h"
 
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
 #include "game/net/CSManger.h"
 #include "game/net/Msg.h"
+#include "game/widgets/MusicManger.h"
 
 eng::RefPtr<LayerGameOut> LayerGameOut::create()
 {
@@ -21,15 +19,12 @@ bool LayerGameOut::init()
         return false;
     }
     // A second Back closes the dialog, as its cancel button does.
-    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+    on_back([this] {
         MusicManger::getinstance()->playMusic(1, "music/UI_Click_Up.mp3");
         quxiao_button_listen();
     });
     // A modal dialog: nothing beneath it takes touches while it is open.
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     auto layout = eng::LayoutReader::load("ui/gameout.json");
     if (!layout) {
         return true;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
+#include "game/widgets/ModalDialog.h"
 
 // Asks whether to leave the game. Confirming tells the server and ends the
 // game; cancelling closes the server connection and the dialog.
-class LayerGameOut : public eng::Layer {
+class LayerGameOut : public ModalDialog {
 public:
     static eng::RefPtr<LayerGameOut> create();
     bool init() override;

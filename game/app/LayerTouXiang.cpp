@@ -4,15 +4,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
 #include "engine/base/Utf8.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/ActionPlayer.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/city/CityCounters.h"
 #include "game/city/CityText.h"
 #include "game/city/LayerBuyWithRmb.h"
@@ -20,6 +16,8 @@
 #include "game/data/PlayerRowWriter.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/ServerRequest.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 int LayerTouXiang::random_name_requests = 0;
 
@@ -55,7 +53,7 @@ bool LayerTouXiang::init()
     get_date_from_main();
     init_music_state();
     // Back closes the profile, as its close button does.
-    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+    on_back([this] {
         MusicManger::getinstance()->playMusic(1, "music/UI_Click_Up.mp3");
         close_ui();
     });
@@ -124,10 +122,7 @@ void LayerTouXiang::create_ui()
         close_ui();
         return;
     }
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("XuanGuan_z_zhao");
-        addChild(mask);
-    }
+    add_mask("XuanGuan_z_zhao");
     if (auto* name = eng::findWidget<eng::Text>(layout_root.get(), "Label_name")) {
         name->setString(shown_name);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -9,13 +8,14 @@
 #include "engine/ui/Widget.h"
 #include "game/data/Player.h"
 #include "game/net/FromServerMsg.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 #include <vector>
 
 // The player's profile: name (changed and paid through the server, with random
 // proposals from it), avatar picture, and the music and effect switches.
-class LayerTouXiang : public eng::Layer {
+class LayerTouXiang : public ModalDialog {
 public:
     // Longest name in bytes; the server keeps the same limit.
     static constexpr size_t kMaxNameBytes = 24;

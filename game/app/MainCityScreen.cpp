@@ -15,8 +15,6 @@
 #include "engine/ui/TextAtlas.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/LayerTouXiang.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/city/LayerBuyGold.h"
 #include "game/city/LayerBuyHuoli.h"
 #include "game/city/LayerBuyRmb.h"
@@ -33,6 +31,8 @@
 #include "game/prepare/XuanGuanLayer.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <sqlite3.h>
 

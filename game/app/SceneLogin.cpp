@@ -12,12 +12,12 @@
 #include "engine/ui/Text.h"
 #include "game/app/LayerGameOut.h"
 #include "game/app/MainCityScreen.h"
-#include "game/app/MusicManger.h"
 #include "game/data/GameText.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/LayerRegistered.h"
 #include "game/net/LayerUpdateVer.h"
 #include "game/net/ServerConnector.h"
+#include "game/widgets/MusicManger.h"
 
 int SceneLogin::loaded_files = 0;
 

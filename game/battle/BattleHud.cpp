@@ -6,10 +6,10 @@
 #include "engine/core/Touch.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/LoadingBar.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/FightScene.h"
 #include "game/data/GameText.h"
+#include "game/widgets/MusicManger.h"
 
 #include <algorithm>
 #include <cmath>

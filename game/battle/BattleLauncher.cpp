@@ -5,13 +5,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
+#include "game/data/CampaignShape.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/Player.h"
 #include "game/data/SqliteData.h"
-#include "game/prepare/FightPeiZhiLayer.h"
-#include "game/prepare/XuanGuanLayer.h"
+#include "game/nav/Navigator.h"
+#include "game/widgets/MusicManger.h"
 
 #include <sqlite3.h>
 
@@ -43,12 +43,9 @@ void BattleLauncher::start_with(const Loadout& loadout)
         centre.postNotification(name, payload.get());
     }
     if (eng::Node* container = battle->getChildByName("Fight_fb_layer")) {
-        for (const auto& child : container->getChildren()) {
-            if (auto* peizhi = dynamic_cast<FightPeiZhiLayer*>(child.get())) {
-                centre.removeAllObservers(peizhi);
-                peizhi->removeFromParent();
-                break;
-            }
+        if (eng::Node* peizhi = container->getChildByName(FightScene::kLoadoutName)) {
+            centre.removeAllObservers(peizhi);
+            peizhi->removeFromParent();
         }
     }
     MusicManger::getinstance()->playMusic(1, "music/fight.mp3");
@@ -80,7 +77,7 @@ bool BattleLauncher::next_open_level(int chapter, int level, int& next_chapter, 
 {
     next_chapter = level >= 14 ? chapter + 1 : chapter;
     next_level = level >= 14 ? 1 : level + 1;
-    if (next_chapter > XuanGuanLayer::kChapters) {
+    if (next_chapter > CampaignShape::kChapters) {
         return false; // the last level: the campaign ends there
     }
     SqliteData data;

@@ -1,7 +1,7 @@
 #include "game/battle/Bounce.h"
 
-#include "game/battle/BattleJson.h"
 #include "game/battle/GuanKaSoldGo.h"
+#include "game/units/BattleJson.h"
 
 eng::RefPtr<Bounce> Bounce::create(int chapter, int level)
 {

@@ -14,23 +14,22 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/app/MainCityScreen.h"
-#include "game/app/TextTishi.h"
 #include "game/battle/BattleHud.h"
-#include "game/battle/BattleJson.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/LayerLose.h"
 #include "game/battle/ReplayRecorder.h"
 #include "game/battle/ResultButtons.h"
-#include "game/battle/UnitCatalogue.h"
 #include "game/battle/WallCollapse.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/data/SqliteTransaction.h"
-#include "game/prepare/FightPeiZhiLayer.h"
+#include "game/nav/Navigator.h"
 #include "game/tutorial/Teach.h"
+#include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
+#include "game/widgets/TextTishi.h"
 
 #include <sqlite3.h>
 
@@ -338,7 +337,8 @@ void FightScene::createUI()
     fight_fb_layer->addChild(ui1_layer, 3);
     Sold_TouFang_Listener(ui1_layer.get());
 
-    if (auto loadout = FightPeiZhiLayer::create()) {
+    if (auto loadout = Navigator::loadout()) {
+        loadout->setName(kLoadoutName);
         fight_fb_layer->addChild(loadout, 4);
     }
     if (zhangjie > 1 || guanka > 3) {
@@ -754,7 +754,7 @@ void FightScene::send_data_to_WinLoseLayer()
 
 void FightScene::leave_to_city()
 {
-    leave_for([] { eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(1)); });
+    leave_for([] { Navigator::go_city(1); });
 }
 
 void FightScene::leave_for(const std::function<void()>& go)

@@ -13,11 +13,11 @@
 #include "game/battle/GoldWriter.h"
 #include "game/battle/GuanKa.h"
 #include "game/battle/SmartConfig.h"
-#include "game/battle/Sold.h"
 #include "game/battle/XSold.h"
 #include "game/battle/model/BattleModel.h"
 #include "game/battle/model/Strike.h"
 #include "game/tutorial/LayerFlowMe.h"
+#include "game/units/Sold.h"
 
 #include <json/json.h>
 
@@ -36,6 +36,8 @@ public:
     // Special pairing indices.
     static constexpr int kHeroSkillPairing = 100000;
     static constexpr int kNoPairing = 200000;
+    // The loadout shown over the battle until fight is pressed, in "Fight_fb_layer".
+    static constexpr const char* kLoadoutName = "FightPeiZhiLayer";
 
     static eng::RefPtr<eng::Scene> createScene();
     FightScene();

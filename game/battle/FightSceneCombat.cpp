@@ -8,11 +8,11 @@
 #include "engine/core/actions/MoveTo.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/EffectTimer.h"
 #include "game/battle/model/Strike.h"
+#include "game/widgets/MusicManger.h"
 
 #include <vector>
 

@@ -9,9 +9,9 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
+#include "game/widgets/MusicManger.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 #include "engine/core/actions/FadeOut.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/Text.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/FightTishi.h"
 #include "game/battle/LayerPause.h"
+#include "game/widgets/MusicManger.h"
 
 int FightScene::int_times = 0;
 

@@ -3,10 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveTo.h"
-#include "game/app/TextTishi.h"
-#include "game/battle/BattleJson.h"
 #include "game/battle/FightScene.h"
 #include "game/data/GameText.h"
+#include "game/units/BattleJson.h"
+#include "game/widgets/TextTishi.h"
 
 void FightScene::readGuankaJson()
 {

@@ -4,10 +4,10 @@
 #include "engine/core/actions/Action.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
-#include "game/battle/SkillEffect.h"
-#include "game/battle/Sold.h"
 #include "game/battle/model/ActiveEffect.h"
 #include "game/battle/model/EffectTimer.h"
+#include "game/units/SkillEffect.h"
+#include "game/units/Sold.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 
 #include <json/json.h>
 

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/ui/ActionPlayer.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 
 eng::RefPtr<LayerLose> LayerLose::create()
 {

@@ -2,15 +2,13 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MainCityScreen.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
+#include "game/nav/Navigator.h"
+#include "game/widgets/MusicManger.h"
 
 namespace {
 
@@ -56,10 +54,7 @@ bool LayerPause::init()
         {"Button_sound_no", &LayerPause::listen_sound_no_button},
     };
     // Nothing of the battle beneath takes a touch while the dialog is open.
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     for (const auto& b : buttons) {
         if (auto* button = eng::findWidget<eng::Button>(layout.get(), b.name)) {
             button->addTouchEventListener(
@@ -72,8 +67,7 @@ bool LayerPause::init()
     }
     addChild(layout);
     // Back goes on with the battle, as the continue button does.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { listen_continue_button(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { listen_continue_button(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -107,7 +101,7 @@ void LayerPause::listen_goHome_button(eng::Ref*, eng::Widget::TouchEventType typ
         battle->unscheduleAllCallbacks();
         director.getNotificationCenter().removeAllObservers(battle);
     }
-    director.replaceScene(MainCityScreen::createSceneMain(1));
+    Navigator::go_city(1);
 }
 
 void LayerPause::listen_sound_ok_button(eng::Ref*, eng::Widget::TouchEventType type)

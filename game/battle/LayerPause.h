@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
+#include "game/widgets/ModalDialog.h"
 
 // The pause dialog over a battle. The engine stands still while it is open;
 // only the dialog takes touches. It resumes the battle, switches the sound
 // off or on, or abandons the battle for the city without a result.
-class LayerPause : public eng::Layer {
+class LayerPause : public ModalDialog {
 public:
     static eng::RefPtr<LayerPause> create();
     // False (logged) when the layout cannot be loaded or has neither the

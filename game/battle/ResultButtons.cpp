@@ -4,8 +4,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleLauncher.h"
 #include "game/battle/FightScene.h"
@@ -13,6 +11,8 @@
 #include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 
 #include <string>
 #include <vector>

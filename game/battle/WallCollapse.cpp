@@ -6,8 +6,8 @@
 #include "engine/core/actions/Spawn.h"
 #include "engine/core/actions/TintTo.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/MusicManger.h"
 #include "game/battle/FightScene.h"
+#include "game/widgets/MusicManger.h"
 
 void WallCollapse::play(FightScene& battle, int side)
 {

@@ -13,14 +13,14 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
-#include "game/battle/Sold.h"
 #include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
 #include "game/data/SqliteTransaction.h"
+#include "game/units/Sold.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 eng::RefPtr<WinLoseLayer> WinLoseLayer::create()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 
 // A deploy card of the battle HUD.
 class XSold : public Sold {

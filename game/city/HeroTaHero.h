@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 
 // A hero as the hero tower lists it: its unit definition and whether the
 // player holds it under a running contract.

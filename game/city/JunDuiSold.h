@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 
 // A unit of the army list: its definition and whether the player owns it.
 class JunDuiSold : public Sold {

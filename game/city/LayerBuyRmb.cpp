@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -10,14 +9,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/city/CityCounters.h"
 #include "game/city/CityText.h"
 #include "game/city/LayerBuyWithRmb.h"
 #include "game/data/PlayerRowWriter.h"
 #include "game/net/ServerRequest.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <cctype>
 
@@ -62,10 +60,7 @@ bool LayerBuyRmb::init()
     if (!layout_root) {
         return false;
     }
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     scroll_view = eng::findWidget<eng::ScrollView>(layout_root.get(), "ScrollView_buylist");
     if (auto* close = eng::findWidget<eng::Button>(layout_root.get(), "button_close")) {
         close->addTouchEventListener(
@@ -74,8 +69,7 @@ bool LayerBuyRmb::init()
     addChild(layout_root);
     send_msg_toserver(0);
     // Back closes the shop, as its close button does.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

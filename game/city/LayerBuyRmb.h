@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 #include "game/city/buy_list_struct.h"
 #include "game/data/Player.h"
 #include "game/net/FromServerMsg.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 // The premium shop: the server's list of top-up offers (type 12). A buy button
 // asks for the offer (type 13); the server's type-16 push tells how much was
 // credited, or why nothing was.
-class LayerBuyRmb : public eng::Layer {
+class LayerBuyRmb : public ModalDialog {
 public:
     static eng::RefPtr<LayerBuyRmb> create();
     ~LayerBuyRmb() override;

@@ -2,19 +2,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/city/CityCounters.h"
 #include "game/city/CityText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/PlayerRowWriter.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/ServerRequest.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 namespace {
 
@@ -45,8 +43,7 @@ bool LayerBuyWithRmb::init()
     get_msg();
     send_msg_toServer();
     // Back closes the shop, as its cancel button does.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -116,10 +113,7 @@ void LayerBuyWithRmb::create_ui()
         give_up(28);
         return;
     }
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     auto bind = [this](const char* name, void (LayerBuyWithRmb::*handler)(eng::Ref*, eng::Widget::TouchEventType)) {
         if (auto* button = eng::findWidget<eng::Button>(layout_root.get(), name)) {
             button->addTouchEventListener([this, handler](eng::Ref* sender, eng::Widget::TouchEventType type) {

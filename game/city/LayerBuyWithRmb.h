@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "game/data/Player.h"
 #include "game/net/FromServerMsg.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@
 // premium currency the player has (type 9), the player picks a number of lots
 // with a slider or the plus and minus buttons, and the server makes the
 // exchange (type 10 for gold, 19 for stamina). Only the keys differ.
-class LayerBuyWithRmb : public eng::Layer {
+class LayerBuyWithRmb : public ModalDialog {
 public:
     // What tells one shop from the other.
     struct Keys {

@@ -3,7 +3,6 @@
 #include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/ScaleTo.h"
@@ -12,14 +11,13 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
-#include "game/prepare/XuanGuanLayer.h"
+#include "game/nav/Navigator.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +93,7 @@ bool LayerJunDui::init()
     set_xuanbing_ccarmature_pianyi_vec2();
     get_data_from_MainCityScreen();
     // Back closes the purchase panel when it is open, else the army screen, as their close buttons do.
-    eng::Director::getInstance().getBackHandlers().add(this, [this] {
+    on_back([this] {
         if (buy_panel && buy_panel->isVisible()) {
             buy_close_listener(nullptr, eng::Widget::TouchEventType::Ended);
         } else {
@@ -125,10 +123,7 @@ void LayerJunDui::chuli_data_from_MainCityScreen(Player* record)
         return; // built once
     }
     player = record;
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("JunDui_z_zhao");
-        addChild(mask);
-    }
+    add_mask("JunDui_z_zhao");
     layout_root = eng::LayoutReader::load("ui/SoldYanjiu.json");
     if (!layout_root) {
         eng::log("LayerJunDui: ui/SoldYanjiu.json cannot be loaded; the army screen is empty");
@@ -412,12 +407,14 @@ void LayerJunDui::goto_button_listenner(eng::Ref* sender, eng::Widget::TouchEven
     }
     MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
     eng::Node* parent = getParent();
-    auto map = XuanGuanLayer::create();
-    if (!parent || !map) {
+    if (!parent) {
+        return;
+    }
+    auto map = Navigator::campaign_map(1);
+    if (!map) {
         return;
     }
     setVisible(false);
-    map->get_data_from(1);
     auto& centre = eng::Director::getInstance().getNotificationCenter();
     centre.postNotification("main_to_xuanguan", player.get());
     auto way = eng::RefString::create(std::to_string(ways[w][0]) + "," + std::to_string(ways[w][1]));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/anim/Armature.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 #include "game/city/JunDuiSold.h"
 #include "game/data/Player.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 // The army: every unit the player owns and every soldier on offer, two to a
 // row; the selected one moving with its numbers, and for one not owned yet the
 // two levels that award it and the premium purchase.
-class LayerJunDui : public eng::Layer {
+class LayerJunDui : public ModalDialog {
 public:
     static eng::RefPtr<LayerJunDui> create();
     bool init() override;

@@ -2,22 +2,20 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/data/GameText.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
 #include "game/net/socketMsgManger.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <ctime>
 
@@ -64,14 +62,10 @@ bool LayerLiaoTian::init()
     bind("Button_ltsend", &LayerLiaoTian::ltsend_button_listener);
     bind("img_LtBq1", &LayerLiaoTian::lt_muen_all_Listener);
     bind("img_LtBq2", &LayerLiaoTian::lt_muen_si_Listener);
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("LiaoTian_z_zhao");
-        addChild(mask);
-    }
+    add_mask("LiaoTian_z_zhao");
     addChild(layout);
     the_layer_Listener(this);
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -92,12 +86,7 @@ void LayerLiaoTian::get_msg()
 
 void LayerLiaoTian::the_layer_Listener(eng::Node* node)
 {
-    auto listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](eng::Touch*) { return true; };
-    listener->onTouchMoved = [](eng::Touch*) {};
-    listener->onTouchEnded = [](eng::Touch*) {};
-    eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    LayerZheZhao::the_layer_Listener(node);
 }
 
 void LayerLiaoTian::chuli_main_city_toLayerLiaoTian(eng::Ref* payload)

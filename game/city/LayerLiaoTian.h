@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -8,13 +7,14 @@
 #include "engine/ui/Widget.h"
 #include "game/net/FromServerMsg.h"
 #include "game/net/LiaoTian.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 
 // The chat: the public channel and private talks, fed by the server's type-7
 // pushes. Opened by the city, which then posts the player's id with
 // "main_city_to_LayerLiaoTian".
-class LayerLiaoTian : public eng::Layer {
+class LayerLiaoTian : public ModalDialog {
 public:
     static constexpr const char* kLayoutFile = "ui/Liaot_1.json";
     static constexpr const char* kOpenNotification = "main_city_to_LayerLiaoTian";

@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -10,14 +9,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/data/GameText.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 namespace {
 
@@ -41,8 +39,7 @@ bool LayerRank::init()
     }
     get_msg();
     // Registered before the request's overlay, which holds Back while it waits.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_button_lister(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_button_lister(nullptr, eng::Widget::TouchEventType::Ended); });
     send_msg_toserver(0, "-1");
     return true;
 }
@@ -112,10 +109,7 @@ void LayerRank::create_rank_layer(const std::vector<std::string>& titles)
     }
     rank_titles = eng::findWidget<eng::ScrollView>(layout.get(), "ScrollView_rankTitle");
     rank_rows = eng::findWidget<eng::ScrollView>(layout.get(), "ScrollView_rank");
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("LiaoTian_z_zhao");
-        addChild(mask);
-    }
+    add_mask("LiaoTian_z_zhao");
     addChild(layout);
     show_rank_title(titles);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 #include "game/net/FromServerMsg.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 #include <vector>
 
 // The rankings: the server's titles down the left, the rows of the chosen
 // ranking beside them and the player's own place. All of it from request 8.
-class LayerRank : public eng::Layer {
+class LayerRank : public ModalDialog {
 public:
     static constexpr const char* kLayoutFile = "ui/PaiHang_1.json";
     static constexpr const char* kReplyNotification = "LayerResultFromServer_to_next";

@@ -2,20 +2,18 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/city/CityText.h"
 #include "game/city/LayerBuyWithRmb.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/PlayerRowWriter.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/ServerRequest.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <algorithm>
 
@@ -42,10 +40,7 @@ bool LayerSecondOne::init()
     if (!layout_root) {
         return false;
     }
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("secondOne_z_zhao");
-        addChild(mask);
-    }
+    add_mask("secondOne_z_zhao");
     golds_box = eng::findWidget<eng::CheckBox>(layout_root.get(), "CheckBox_golds");
     rmb_box = eng::findWidget<eng::CheckBox>(layout_root.get(), "CheckBox_rmb");
     slider = eng::findWidget<eng::Slider>(layout_root.get(), "Slider_day");
@@ -86,8 +81,7 @@ bool LayerSecondOne::init()
     set_currency(0);
     set_days(1);
     // Back cancels the contract, as its cancel button does.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { cancel_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { cancel_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "game/data/Player.h"
 #include "game/net/FromServerMsg.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 
 // The hero contract dialog: days and currency for one hero, hired through the
 // server (type 3). A confirmed contract is kept in the player's record and row
 // and the hero tower is told to show it.
-class LayerSecondOne : public eng::Layer {
+class LayerSecondOne : public ModalDialog {
 public:
     static constexpr int kMaxDays = 30;
 

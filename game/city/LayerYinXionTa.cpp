@@ -3,7 +3,6 @@
 #include "engine/animdata/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -18,13 +17,12 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/city/CityText.h"
 #include "game/city/LayerSecondOne.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,8 +60,7 @@ bool LayerYinXionTa::init()
     }
     get_data_from();
     // Back closes the hero tower, as its close button does; a contract dialog over it closes first.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -98,10 +95,7 @@ void LayerYinXionTa::create_ui()
         return;
     }
     layout_root->setName("heroTa_ui");
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("heroTa_z_zhao");
-        addChild(mask);
-    }
+    add_mask("heroTa_z_zhao");
     addChild(layout_root);
     if (auto* close = eng::findWidget<eng::Button>(layout_root.get(), "btn_close")) {
         close->addTouchEventListener(

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "engine/anim/Armature.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
 #include "game/city/HeroTaHero.h"
 #include "game/data/Player.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <vector>
 
 // The hero tower: the player's heroes in a row, one of them shown with its
 // animation, statistics, skill, energy and contract days. Its contract button
 // opens the contract dialog for the shown hero.
-class LayerYinXionTa : public eng::Layer {
+class LayerYinXionTa : public ModalDialog {
 public:
     static eng::RefPtr<LayerYinXionTa> create();
     ~LayerYinXionTa() override;

@@ -1,15 +1,11 @@
 #include "game/net/LayerLoginAgain.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "engine/ui/Text.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/SenceWXTS.h"
-#include "game/data/GameText.h"
+#include "game/nav/Navigator.h"
+#include "game/widgets/MusicManger.h"
 
 eng::RefPtr<LayerLoginAgain> LayerLoginAgain::create()
 {
@@ -30,23 +26,13 @@ bool LayerLoginAgain::init()
         eng::log("%s: no Button_ok", kLayoutFile);
         return false;
     }
-    if (auto* label = eng::findWidget<eng::Text>(layout.get(), "Label_txt")) {
-        label->setFontName("ui/fonts/msyh.ttf");
-        label->setFontSize(30);
-        label->setString(GameText::get(kMessageText));
-    } else {
-        eng::log("%s: no Label_txt", kLayoutFile);
-    }
+    show_message(layout.get(), kLayoutFile, kMessageText);
     ok->addTouchEventListener(
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { ok_button_listener(sender, type); });
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     addChild(layout);
     // The dialog's one way on is its button; Back takes it too.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { ok_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { ok_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -57,5 +43,5 @@ void LayerLoginAgain::ok_button_listener(eng::Ref*, eng::Widget::TouchEventType 
     }
     restarting = true; // a second tap before the scene changes must not start a second restart
     MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
-    eng::Director::getInstance().replaceScene(SenceWXTS::createWXTSScene());
+    Navigator::go_login_again();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
+#include "game/widgets/ModalDialog.h"
 
 // Shown when a request timed out: tells the player the connection is lost and
 // restarts the game from the warm-tips scene with its only button.
-class LayerLoginAgain : public eng::Layer {
+class LayerLoginAgain : public ModalDialog {
 public:
     static constexpr const char* kLayoutFile = "ui/loginagain.json";
     static constexpr int kMessageText = 30;

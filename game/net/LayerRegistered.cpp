@@ -2,19 +2,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <cstring>
 
@@ -47,13 +45,9 @@ bool LayerRegistered::init()
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { ok_button_listener(sender, type); });
     close->addTouchEventListener(
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { close_button_listener(sender, type); });
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     addChild(layout);
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 

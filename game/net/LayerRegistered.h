@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "game/net/FromServerMsg.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +12,7 @@
 // and then by the server (request 14). On success the server's name for the
 // player is stored under "nicai" in "data/nicai.json" and posted with the
 // account as "LayerRegistered_to_SceneLogin".
-class LayerRegistered : public eng::Layer {
+class LayerRegistered : public ModalDialog {
 public:
     static constexpr const char* kNotification = "LayerRegistered_to_SceneLogin";
     static constexpr const char* kReplyNotification = "LayerResultFromServer_to_LayerRegistered";

@@ -3,16 +3,16 @@
 #include "engine/base/Log.h"
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
 #include "engine/core/actions/RepeatForever.h"
 #include "engine/core/actions/RotateBy.h"
-#include "game/app/SenceWXTS.h"
 #include "game/data/MySelfFunction.h"
+#include "game/nav/Navigator.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerLoginAgain.h"
 #include "game/net/LayerServerStoped.h"
+#include "game/widgets/LayerZheZhao.h"
 
 #include <cmath>
 
@@ -85,12 +85,7 @@ void LayerResultFromServer::get_msg()
 
 void LayerResultFromServer::the_layer_Listener(eng::Node* node)
 {
-    auto listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](eng::Touch*) { return true; };
-    listener->onTouchMoved = [](eng::Touch*) {};
-    listener->onTouchEnded = [](eng::Touch*) {};
-    eng::Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    LayerZheZhao::the_layer_Listener(node);
 }
 
 void LayerResultFromServer::chuli_msg(eng::Ref* payload)
@@ -206,5 +201,5 @@ void LayerResultFromServer::show_dialog(bool server_stopped)
     // the dialog's only way on would.
     eng::log("layerResultFromServer: the %s dialog could not be made; restarting",
              server_stopped ? "server-stopped" : "login-again");
-    eng::Director::getInstance().replaceScene(SenceWXTS::createWXTSScene());
+    Navigator::go_login_again();
 }

@@ -1,16 +1,12 @@
 #include "game/net/LayerServerStoped.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "engine/ui/Text.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/data/GameText.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/WebPage.h"
+#include "game/widgets/MusicManger.h"
 
 LayerServerStoped::WebPageOpener LayerServerStoped::web_page_opener;
 
@@ -39,24 +35,15 @@ bool LayerServerStoped::init()
         eng::log("%s: needs Button_ok and Button_cancel", kLayoutFile);
         return false;
     }
-    if (auto* label = eng::findWidget<eng::Text>(layout.get(), "Label_txt")) {
-        label->setFontName("ui/fonts/msyh.ttf");
-        label->setFontSize(30);
-        label->setString(GameText::get(kMessageText));
-    } else {
-        eng::log("%s: no Label_txt", kLayoutFile);
-    }
+    show_message(layout.get(), kLayoutFile, kMessageText);
     go->addTouchEventListener(
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { go_url_button_listener(sender, type); });
     quit->addTouchEventListener(
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { close_game_button_listener(sender, type); });
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     addChild(layout);
     // The player chooses with the buttons; Back is held here so that nothing beneath acts.
-    eng::Director::getInstance().getBackHandlers().add(this, [] {});
+    on_back([] {});
     return true;
 }
 

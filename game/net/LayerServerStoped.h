@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <functional>
 #include <string>
 
 // Shown when the server keeps failing to answer: offers the web page of the
 // server's news (the "web_page_url" setting) and ends the game either way.
-class LayerServerStoped : public eng::Layer {
+class LayerServerStoped : public ModalDialog {
 public:
     static constexpr const char* kLayoutFile = "ui/serverStop.json";
     static constexpr int kMessageText = 29;

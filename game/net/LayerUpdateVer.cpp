@@ -8,15 +8,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ScrollView.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/data/DocumentCache.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/CSManger.h"
 #include "game/net/LayerResultFromServer.h"
 #include "game/net/Msg.h"
 #include "game/net/ServerConnector.h"
+#include "game/widgets/MusicManger.h"
 
 #include <cstdio>
 
@@ -119,10 +117,7 @@ void LayerUpdateVer::chuli_ResultFromServer(eng::Ref* payload)
 
 void LayerUpdateVer::create_UpdateVer_layer()
 {
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("XuanGuan_z_zhao");
-        addChild(mask);
-    }
+    add_mask("XuanGuan_z_zhao");
     layout = eng::LayoutReader::load(kLayoutFile);
     if (!layout) {
         eng::log("LayerUpdateVer: no %s", kLayoutFile);

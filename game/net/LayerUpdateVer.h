@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/scene/Label.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Widget.h"
 #include "engine/update/AssetsManager.h"
 #include "game/net/FromServerMsg.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@
 // when a new version is out, downloads its files with the assets manager. It
 // opens the server connection; without one the game goes on offline. Closing
 // always posts "LayerUpdateVer_to_SceneLogin" with "-1".
-class LayerUpdateVer : public eng::Layer {
+class LayerUpdateVer : public ModalDialog {
 public:
     static constexpr const char* kNotification = "LayerUpdateVer_to_SceneLogin";
     static constexpr const char* kReplyNotification = "LayerResultFromServer_to_UpdateVerLayer";

@@ -17,18 +17,17 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MainCityScreen.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
-#include "game/battle/BattleJson.h"
-#include "game/battle/FightScene.h"
 #include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
+#include "game/nav/Navigator.h"
 #include "game/prepare/LayerBuyTouFW.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
+#include "game/units/BattleJson.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <sstream>
 
@@ -830,9 +829,7 @@ void FightPeiZhiLayer::ListenFight(eng::Ref*, eng::Widget::TouchEventType type)
         if (eng::Node* hud = container->getChildByName("ui1_layer")) {
             hud->setVisible(true);
         }
-        if (auto* battle = dynamic_cast<FightScene*>(container->getParent())) {
-            battle->start_clocks();
-        }
+        Navigator::start_battle(container->getParent());
     }
     MusicManger::getinstance()->playMusic(0, "music/bg.mp3");
 }
@@ -850,10 +847,11 @@ void FightPeiZhiLayer::go_main_city(eng::Ref*, eng::Widget::TouchEventType type)
     centre.removeAllObservers(this);
     eng::RefPtr<eng::Node> container(getParent());
     if (container) {
-        if (auto* battle = dynamic_cast<FightScene*>(container->getParent())) {
+        // The battle the loadout was shown on.
+        if (eng::Node* battle = container->getParent()) {
             centre.removeAllObservers(battle);
         }
         container->removeAllChildren();
     }
-    eng::Director::getInstance().replaceScene(MainCityScreen::createSceneMain(1));
+    Navigator::go_city(1);
 }

@@ -2,18 +2,16 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
 #include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 
 #include <sqlite3.h>
 
@@ -67,8 +65,7 @@ bool LayerBuyTouFW::init()
         return false;
     }
     get_data_from_peizhiLayer();
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_button_listener(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -90,10 +87,7 @@ void LayerBuyTouFW::chuli_data_from_peizhiLayer(const std::string& text)
 void LayerBuyTouFW::create_ui()
 {
     layout_root = eng::LayoutReader::load("ui/BuyTouFW.json");
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("z_zhao");
-        addChild(mask);
-    }
+    add_mask();
     if (!layout_root) {
         eng::log("LayerBuyTouFW: ui/BuyTouFW.json cannot be loaded; the dialog closes");
         scheduleOnce([this](float) { close_ui(); }, 0, "close_without_layout");

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/scene/Layer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 
 // The slot purchase dialog: shows the price of the next deployment slot and,
 // on confirmation, pays it and adds the slot in one database transaction.
-class LayerBuyTouFW : public eng::Layer {
+class LayerBuyTouFW : public ModalDialog {
 public:
     // Outcomes of a purchase.
     enum class Result { Bought, NotEnough, Failed };

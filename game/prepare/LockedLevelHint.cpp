@@ -6,9 +6,9 @@
 #include "engine/core/Touch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
-#include "game/app/TextTishi.h"
 #include "game/data/GameText.h"
 #include "game/prepare/XuanGuanLayer.h"
+#include "game/widgets/TextTishi.h"
 
 namespace {
 constexpr int kLockedLevelText = 270;

@@ -2,7 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 
 #include <string>
 

@@ -10,16 +10,16 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/battle/BattleJson.h"
-#include "game/battle/FightScene.h"
 #include "game/data/GameText.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/SqliteData.h"
+#include "game/nav/Navigator.h"
 #include "game/prepare/LockedLevelHint.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
+#include "game/units/BattleJson.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
 
 #include "engine/render/BitmapFont.h"
 #include "engine/scene/Sprite.h"
@@ -388,9 +388,7 @@ void XuanGuanLayer::gotoScence(eng::Ref* sender, eng::Widget::TouchEventType typ
     chosen_chapter = k / kButtonsPerPage + 1;
     chosen_level = k % kButtonsPerPage;
     level_file = "guanka/levelSold" + std::to_string(chosen_chapter) + "-" + std::to_string(chosen_level) + ".json";
-    FightScene::guanka_path = level_file;
-    FightScene::zhangjie = chosen_chapter;
-    FightScene::guanka = chosen_level;
+    Navigator::choose_level(chosen_chapter, chosen_level);
     goto_fightScene(0);
 }
 
@@ -410,7 +408,7 @@ void XuanGuanLayer::goto_fightScene(float)
     }
     // Kept alive until the post: replacing the scene releases the city and this layer with it.
     eng::RefPtr<XuanGuanLayer> self(this);
-    eng::Director::getInstance().replaceScene(FightScene::createScene());
+    Navigator::go_battle();
     send_data_to_FightPeiZhiLayer();
 }
 

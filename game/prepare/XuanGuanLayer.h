@@ -6,6 +6,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Widget.h"
+#include "game/data/CampaignShape.h"
 #include "game/data/Player.h"
 
 #include <string>
@@ -14,8 +15,8 @@
 // to the furthest one reached are playable. Touching one starts its battle.
 class XuanGuanLayer : public eng::Layer {
 public:
-    static constexpr int kChapters = 7; // one page each
-    static constexpr int kLevelsPerChapter = 14;
+    static constexpr int kChapters = CampaignShape::kChapters; // one page each
+    static constexpr int kLevelsPerChapter = CampaignShape::kLevelsPerChapter;
     static constexpr int kButtonsPerPage = 18;
 
     static eng::RefPtr<XuanGuanLayer> create();

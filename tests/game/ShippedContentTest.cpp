@@ -22,8 +22,8 @@
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TextField.h"
 #include "game/battle/SmartConfig.h"
-#include "game/battle/UnitAssets.h"
 #include "game/data/ReadStaticJson.h"
+#include "game/units/UnitAssets.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <algorithm>

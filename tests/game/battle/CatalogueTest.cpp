@@ -1,9 +1,9 @@
-#include "game/battle/BdSkill.h"
 #include "game/battle/Bounce.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/GuanKaSoldGo.h"
-#include "game/battle/HeroSkill.h"
-#include "game/battle/Sold.h"
+#include "game/units/BdSkill.h"
+#include "game/units/HeroSkill.h"
+#include "game/units/Sold.h"
 #include "tests/game/battle/BattleFixture.h"
 
 #include <fstream>

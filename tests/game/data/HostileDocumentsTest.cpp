@@ -6,10 +6,10 @@
 #include "engine/core/Director.h"
 #include "engine/tilemap/TMXMapInfo.h"
 #include "engine/ui/LayoutReader.h"
-#include "game/battle/BattleJson.h"
 #include "game/battle/FightTishi.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/net/ServerSettings.h"
+#include "game/units/BattleJson.h"
 #include "tests/support/HeadlessTest.h"
 #include "tools/gameserver/ServerRules.h"
 

@@ -1,10 +1,10 @@
-#include "game/battle/Sold.h"
+#include "game/units/Sold.h"
 
 #include "engine/base/Log.h"
-#include "game/battle/BattleJson.h"
-#include "game/battle/UnitAssets.h"
-#include "game/battle/UnitCatalogue.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
+#include "game/units/UnitAssets.h"
+#include "game/units/UnitCatalogue.h"
 
 eng::RefPtr<Sold> Sold::create(int kind, int level)
 {

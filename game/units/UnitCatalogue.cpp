@@ -1,7 +1,7 @@
-#include "game/battle/UnitCatalogue.h"
+#include "game/units/UnitCatalogue.h"
 
-#include "game/battle/BattleJson.h"
 #include "game/data/DocumentCache.h"
+#include "game/units/BattleJson.h"
 
 const Json::Value& UnitCatalogue::document(const std::string& path)
 {

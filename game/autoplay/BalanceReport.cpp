@@ -1,4 +1,4 @@
-#include "game/app/BalanceReport.h"
+#include "game/autoplay/BalanceReport.h"
 
 #include "engine/base/Log.h"
 #include "game/battle/FightScene.h"

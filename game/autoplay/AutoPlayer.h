@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "game/app/BalanceReport.h"
+#include "game/autoplay/BalanceReport.h"
 
 #include <chrono>
 #include <deque>

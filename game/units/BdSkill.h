@@ -2,7 +2,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "game/battle/SkillEffect.h"
+#include "game/units/SkillEffect.h"
 
 #include <string>
 #include <vector>

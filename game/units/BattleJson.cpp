@@ -1,4 +1,4 @@
-#include "game/battle/BattleJson.h"
+#include "game/units/BattleJson.h"
 
 #include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"

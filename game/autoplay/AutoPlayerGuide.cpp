@@ -2,7 +2,7 @@
 // player does (where the hand points, where a touch is taken) and touches there.
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "game/app/AutoPlayer.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/battle/FightScene.h"
 #include "game/tutorial/LayerFlowMe.h"
 

@@ -1,4 +1,4 @@
-#include "game/app/TextTishi.h"
+#include "game/widgets/TextTishi.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveTo.h"

@@ -1,4 +1,4 @@
-#include "game/battle/UnitAssets.h"
+#include "game/units/UnitAssets.h"
 
 namespace {
 

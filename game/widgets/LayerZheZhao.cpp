@@ -1,4 +1,4 @@
-#include "game/app/LayerZheZhao.h"
+#include "game/widgets/LayerZheZhao.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"

@@ -2,9 +2,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "game/battle/BdSkill.h"
-#include "game/battle/HeroSkill.h"
-#include "game/battle/UnitAssets.h"
+#include "game/units/BdSkill.h"
+#include "game/units/HeroSkill.h"
+#include "game/units/UnitAssets.h"
 
 #include <memory>
 #include <string>

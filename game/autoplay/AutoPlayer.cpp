@@ -1,4 +1,4 @@
-#include "game/app/AutoPlayer.h"
+#include "game/autoplay/AutoPlayer.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

@@ -10,5 +10,5 @@ public:
     bool init() override;
 
     // Installs a swallowing touch listener on node that takes every touch.
-    void the_layer_Listener(eng::Node* node);
+    static void the_layer_Listener(eng::Node* node);
 };

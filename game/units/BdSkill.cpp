@@ -1,8 +1,8 @@
-#include "game/battle/BdSkill.h"
+#include "game/units/BdSkill.h"
 
-#include "game/battle/BattleJson.h"
-#include "game/battle/UnitCatalogue.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
 
 eng::RefPtr<BdSkill> BdSkill::create(int position, int skill_level)
 {

@@ -3,9 +3,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
-#include "game/app/LayerZheZhao.h"
-#include "game/app/MusicManger.h"
-#include "game/app/TextTishi.h"
+#include "game/widgets/LayerZheZhao.h"
+#include "game/widgets/MusicManger.h"
+#include "game/widgets/TextTishi.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <fstream>

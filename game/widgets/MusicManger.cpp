@@ -1,4 +1,4 @@
-#include "game/app/MusicManger.h"
+#include "game/widgets/MusicManger.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/base/Value.h"
-#include "game/battle/SkillEffect.h"
+#include "game/units/SkillEffect.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "game/battle/SkillEffect.h"
+#include "game/units/SkillEffect.h"
 
-#include "game/battle/BattleJson.h"
-#include "game/battle/UnitCatalogue.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
 
 eng::RefPtr<SkillEffect> SkillEffect::create(int effect_id, int skill_level)
 {

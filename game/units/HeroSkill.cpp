@@ -1,8 +1,8 @@
-#include "game/battle/HeroSkill.h"
+#include "game/units/HeroSkill.h"
 
-#include "game/battle/BattleJson.h"
-#include "game/battle/UnitCatalogue.h"
 #include "game/data/MySelfFunction.h"
+#include "game/units/BattleJson.h"
+#include "game/units/UnitCatalogue.h"
 
 HeroSkill::HeroSkill(int skill_id, int level)
     : id(skill_id), skill_level(level), skill_tubiao("hskill/hskillButton" + std::to_string(skill_id) + ".png")
