@@ -14,6 +14,9 @@
 #include "engine/platform/WindowView.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/CombatRules.h"
+#include "game/battle/model/EffectTimer.h"
+#include "game/battle/model/Strike.h"
 #include "game/data/SqliteData.h"
 
 #include <benchmark/benchmark.h>
@@ -149,11 +152,10 @@ void BM_BattleWindowFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BattleWindowFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// The rules' own per-frame step with no scene: the same field as above, the units
-// standing where the scene's bench puts them, each met unit engaged as the scene would.
-void BM_BattleModelStep(benchmark::State& state)
+// The rules' own field with no scene: the same units as above, standing where the
+// scene's bench puts them.
+BattleModel model_field(int units)
 {
-    const int units = static_cast<int>(state.range(0));
     BattleModel model;
     for (int side = 0; side < 2; ++side) {
         ModelUnit wall;
@@ -181,6 +183,13 @@ void BM_BattleModelStep(benchmark::State& state)
         u.has_body = true;
         model.add_unit(u);
     }
+    return model;
+}
+
+// The rules' own per-frame step, each met unit engaged as the scene would.
+void BM_BattleModelStep(benchmark::State& state)
+{
+    BattleModel model = model_field(static_cast<int>(state.range(0)));
     size_t meetings = 0;
     for (auto _ : state) {
         for (const BattleEvent& e : model.step()) {
@@ -192,6 +201,74 @@ void BM_BattleModelStep(benchmark::State& state)
     state.counters["meetings"] = static_cast<double>(meetings);
 }
 BENCHMARK(BM_BattleModelStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The rules alone at every clock, as BM_BattleStepAndClocks runs the scene: the
+// per-frame step, then the fight clock over the pairings (each due strike resolved
+// at once, where the scene waits for the "hurt" frame) and the effect clock over
+// each unit's two effects, the bench's heal and armour pair. The units are too
+// tough to fall, so the field keeps its size.
+void BM_BattleModelStepAndClocks(benchmark::State& state)
+{
+    BattleModel model = model_field(static_cast<int>(state.range(0)));
+    struct Pairing {
+        int attacker, target;
+        double next;
+    };
+    std::vector<Pairing> pairings;
+    std::vector<int> hp(model.unit_count(), 1000000000);
+    const EffectTimer::Timing heal{0, 1000000, 1, 0, 0};
+    const EffectTimer::Timing armour{1, 1000000, 100000, 0, 0};
+    std::vector<ActiveEffect> effects(2 * model.unit_count());
+    for (size_t e = 0; e < effects.size(); ++e) {
+        effects[e].trigger = 2;
+    }
+    double clock = 0;
+    size_t strikes = 0;
+    for (auto _ : state) {
+        for (const BattleEvent& e : model.step()) {
+            model.unit(e.unit).engaged = true;
+            if (e.kind == BattleEvent::Kind::Met) {
+                pairings.push_back({e.unit, e.other, clock + 1.0});
+            }
+        }
+        const double before = clock;
+        clock += 0.1;
+        for (Pairing& p : pairings) {
+            CombatRules::PairingOnClock on_clock;
+            on_clock.next = p.next;
+            if (CombatRules::on_fight_clock(on_clock, before, clock) != CombatRules::ClockAction::Strike) {
+                continue;
+            }
+            const ModelUnit& a = model.unit(p.attacker);
+            const ModelUnit& t = model.unit(p.target);
+            StrikeInput in;
+            in.attacker = {p.attacker, a.side, a.lane, a.kind, hp[static_cast<size_t>(p.attacker)], 0, 1, a.x, false};
+            in.target = {p.target, t.side, t.lane, t.kind, hp[static_cast<size_t>(p.target)], 10, 1, t.x, false};
+            in.attack = 10;
+            in.range = a.range;
+            const StrikeOutcome out = Strike::resolve(in);
+            for (const BattleEvent& e : out.events) {
+                if (e.kind == BattleEvent::Kind::Struck) {
+                    hp[static_cast<size_t>(e.unit)] = e.value;
+                }
+            }
+            p.next = out.next == StrikeOutcome::Next::FromNow ? clock + 1.0 : p.next;
+            strikes += 1;
+        }
+        for (size_t e = 0; e < effects.size(); ++e) {
+            const size_t u = e / 2;
+            EffectTimer::Holder holder;
+            holder.hp = hp[u];
+            holder.engaged = model.unit(static_cast<int>(u)).engaged;
+            benchmark::DoNotOptimize(
+                EffectTimer::tick(effects[e], e % 2 == 0 ? heal : armour, holder, static_cast<float>(clock)));
+        }
+    }
+    state.counters["units"] = static_cast<double>(model.unit_count());
+    state.counters["pairings"] = static_cast<double>(pairings.size());
+    state.counters["strikes"] = benchmark::Counter(static_cast<double>(strikes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleModelStepAndClocks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 BENCHMARK_MAIN();

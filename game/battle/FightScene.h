@@ -15,6 +15,7 @@
 #include "game/battle/SmartConfig.h"
 #include "game/battle/XSold.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/Strike.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/units/Sold.h"
 
@@ -281,6 +282,9 @@ private:
     void kill_unit(int u, int pairing);
     void hand_over_effect(int from, int to, const SkillEffect& effect);
     void on_hit_effects(int i, int j);
+    // A unit as a strike sees it, and what the scene shows of a strike's events.
+    [[nodiscard]] Fighter fighter(int u) const;
+    void show_strike_event(const BattleEvent& e, int pairing);
     void movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement, int pairing);
     eng::RefPtr<eng::Armature> make_armature(const std::string& file, const std::string& name);
     void add_buffs_at_spawn(FightSold& unit, bool player);

@@ -11,6 +11,7 @@
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/EffectTimer.h"
+#include "game/battle/model/Strike.h"
 #include "game/widgets/MusicManger.h"
 
 #include <vector>
@@ -176,22 +177,22 @@ void FightScene::fight_jishiqi(float)
         if (pairing.get_is_over()) {
             continue;
         }
-        FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
-        FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
-        if (pairing.get_who_act_who() == FightGuanLiQi::kWall && attacker.get_yes_xiangyu_no() == 1) {
-            pairing.set_is_over(true);
-        } else if (attacker.get_yes_dead_no() == 1 || target.get_yes_dead_no() == 1) {
-            fighting_hp_fighted(static_cast<int>(k));
-        } else {
-            if (CombatRules::strike_due(pairing.get_next_the_time_to_fight(), previous_time,
-                                        static_cast<double>(fight_time))) {
-                eng::Armature* body = attacker.get_fight_sold();
-                if (attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused())) {
-                    pairing.set_next_the_time_to_fight(0.1f, 1);
-                } else {
-                    changeAnimation(static_cast<int>(k), 0);
-                }
-            }
+        const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
+        const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
+        const eng::Armature* body = attacker.get_fight_sold();
+        CombatRules::PairingOnClock on_clock;
+        on_clock.at_wall = pairing.get_who_act_who() == FightGuanLiQi::kWall;
+        on_clock.attacker_engaged = attacker.get_yes_xiangyu_no() == 1;
+        on_clock.attacker_dead = attacker.get_yes_dead_no() == 1;
+        on_clock.target_dead = target.get_yes_dead_no() == 1;
+        on_clock.attacker_held = attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused());
+        on_clock.next = pairing.get_next_the_time_to_fight();
+        switch (CombatRules::on_fight_clock(on_clock, previous_time, static_cast<double>(fight_time))) {
+        case CombatRules::ClockAction::None: break;
+        case CombatRules::ClockAction::End: pairing.set_is_over(true); break;
+        case CombatRules::ClockAction::Resolve: fighting_hp_fighted(static_cast<int>(k)); break;
+        case CombatRules::ClockAction::Hold: pairing.set_next_the_time_to_fight(0.1f, 1); break;
+        case CombatRules::ClockAction::Strike: changeAnimation(static_cast<int>(k), 0); break;
         }
         if (is_win_lose) {
             return;
@@ -462,6 +463,22 @@ void FightScene::on_hit_effects(int i, int j)
     }
 }
 
+Fighter FightScene::fighter(int u) const
+{
+    const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    Fighter f;
+    f.unit = u;
+    f.side = unit.get_type();
+    f.lane = unit.get_line();
+    f.kind = unit.get_sold_type();
+    f.hp = unit.get_hp();
+    f.armour = unit.get_hj();
+    f.wudi = unit.get_wudi();
+    f.x = unit_position(u).x;
+    f.dead = unit.get_yes_dead_no() == 1;
+    return f;
+}
+
 void FightScene::fighting_hp_fighted(int k)
 {
     if (k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size() || is_win_lose) {
@@ -471,123 +488,95 @@ void FightScene::fighting_hp_fighted(int k)
     const int i = pairing.get_player_i();
     const int j = pairing.get_enemy_j();
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
-    FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
-    const int hp_i = attacker.get_hp();
-    const int hp_j = target.get_hp();
+    const FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
     eng::log("in fighting_hp_fighted");
-    auto end_step = [&attacker] {
-        eng::log("-------------------------------------------------------------------------------------------------");
-        attacker.set_hit_times(1);
-    };
 
-    if (pairing.get_who_act_who() == FightGuanLiQi::kWall) {
-        if (hp_j == 0) {
-            end_step();
-            return;
+    StrikeInput strike;
+    strike.at_wall = pairing.get_who_act_who() == FightGuanLiQi::kWall;
+    strike.attacker = fighter(i);
+    strike.target = fighter(j);
+    strike.attack = attacker.get_act();
+    strike.range = attacker.get_range();
+    std::vector<Fighter> field;
+    if (!strike.at_wall && strike.attacker.hp > 0) {
+        if (target.get_wudi() == 0) {
+            bd_xiaoguo_donhua(4, j, 0, 0); // one-shot: a flash for every strike it shrugs off
         }
-        int n = hp_j - attacker.get_act();
-        if (hp_i <= 0) {
-            pairing.set_next_the_time_to_fight(0, 0);
-            pairing.set_is_over(true);
+        for (size_t q = 0; q < attacker.buff_count(); ++q) {
+            const SkillEffect& e = *attacker.buff_at(q);
+            if (e.get_effect_id() == 15) {
+                if (attacker.state_at(q) == EffectTimer::kActive) {
+                    strike.charge = StrikeInput::Charge{static_cast<int>(e.get_bd_skll_param_three()),
+                                                        static_cast<int>(e.get_bd_skill_param_five())};
+                }
+                break;
+            }
         }
-        n = std::max(n, 0);
-        const int limit = target.get_hp_limit();
-        if (auto* bar = hud<eng::LoadingBar>(target.get_soldid() == 200 ? "LoadingBar_458" : "LoadingBar_459")) {
-            bar->setPercent(limit > 0 ? static_cast<float>(n * 100 / limit) : 0.0f);
+        for (size_t q = 0; q < attacker.buff_count(); ++q) {
+            const SkillEffect& e = *attacker.buff_at(q);
+            if (e.get_effect_id() == 16 || e.get_effect_id() == 18) {
+                strike.splash =
+                    StrikeInput::Splash{static_cast<int>(e.get_bd_skll_param_three()), e.get_bd_skill_param_five()};
+                break;
+            }
         }
-        eng::log("in fighting_hp_fighted:11111111111");
-        target.set_hp(n);
-        pairing.set_next_the_time_to_fight(fight_time, 0);
-        eng::log("wall_hp:%d", n);
-        if (n == 0) {
-            is_lose = target.get_type() == 0 ? 1 : 0;
-            end_step();
-            over();
-            return;
+        if (strike.splash) {
+            field.reserve(fight_sold_vector.size());
+            for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
+                field.push_back(fighter(static_cast<int>(u)));
+            }
+            strike.field = field;
         }
-        end_step();
-        return;
     }
 
-    if (hp_i <= 0) {
-        pairing.set_next_the_time_to_fight(0, 0);
+    const StrikeOutcome outcome = Strike::resolve(strike);
+    if (outcome.over) {
         pairing.set_is_over(true);
-        end_step();
-        return;
     }
-    if (target.get_wudi() == 0) {
-        bd_xiaoguo_donhua(4, j, 0, 0); // one-shot: a flash for every strike it shrugs off
+    if (outcome.next == StrikeOutcome::Next::FromNow) {
+        pairing.set_next_the_time_to_fight(fight_time, 0);
+    } else if (outcome.next == StrikeOutcome::Next::Cleared) {
+        pairing.set_next_the_time_to_fight(0, 0);
     }
-    int a = attacker.get_act();
-    const eng::Vec2 pi = unit_position(i);
-    const eng::Vec2 pj = unit_position(j);
-    for (size_t q = 0; q < attacker.buff_count(); ++q) {
-        const SkillEffect& e = *attacker.buff_at(q);
-        if (e.get_effect_id() != 15) {
-            continue;
-        }
-        if (attacker.state_at(q) == EffectTimer::kActive) {
-            a = CombatRules::charged_attack(a, static_cast<int>(e.get_bd_skll_param_three()), std::fabs(pi.x - pj.x),
-                                            static_cast<int>(e.get_bd_skill_param_five()));
-        }
-        break;
+    for (const BattleEvent& e : outcome.events) {
+        show_strike_event(e, k);
     }
-    for (size_t q = 0; q < attacker.buff_count(); ++q) {
-        const SkillEffect& e = *attacker.buff_at(q);
-        if (e.get_effect_id() != 16 && e.get_effect_id() != 18) {
-            continue;
+    if (outcome.attacker_walks_on) {
+        attacker.set_yes_xiangyu_no(0);
+        // A stunned attacker stays put; the end of its stun sends it on.
+        if (!carries_stun(i)) {
+            if (attacker.get_fight_sold()) {
+                attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+            }
+            re_or_stop(1, i);
         }
-        const std::vector<int> lanes =
-            CombatRules::splash_lanes(static_cast<int>(e.get_bd_skll_param_three()), attacker.get_line());
-        for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
-            FightSold& victim = *fight_sold_vector[u];
-            if (victim.get_type() == attacker.get_type() || victim.get_yes_dead_no() == 1 ||
-                victim.get_sold_type() == 3 || victim.get_fight_name() == target.get_fight_name() ||
-                std::find(lanes.begin(), lanes.end(), victim.get_line()) == lanes.end()) {
-                continue;
-            }
-            const float xu = unit_position(static_cast<int>(u)).x;
-            const float dx = attacker.get_type() == 0 ? xu - pi.x : pi.x - xu;
-            if (dx >= static_cast<float>(attacker.get_range()) + e.get_bd_skill_param_five()) {
-                continue;
-            }
-            const int left = victim.get_hp() - CombatRules::damage(a, victim.get_hj(), victim.get_wudi());
-            victim.set_hp(left);
-            if (eng::Layer* bar = victim.get_hp_jdt(); bar && !bar->isVisible()) {
-                bar->setVisible(true);
-            }
-            set_bar_percent(victim, victim.get_hp_limit() > 0 ? std::max(left, 0) * 100 / victim.get_hp_limit() : 0);
-            if (left <= 0) {
-                if (victim.get_soldid() == 301) {
-                    liangcao_build_time.erase(static_cast<int>(u));
-                }
-                kill_unit(static_cast<int>(u), kNoPairing);
-            }
-        }
-        break;
     }
+    eng::log("-------------------------------------------------------------------------------------------------");
+    attacker.set_hit_times(1);
+    for (const BattleEvent& e : outcome.events) {
+        if (e.kind == BattleEvent::Kind::Result) {
+            is_lose = e.value;
+            over();
+        }
+    }
+}
 
-    if (hp_j < 1) {
-        if (attacker.get_sold_type() != 2) {
-            pairing.set_next_the_time_to_fight(0, 0);
-            pairing.set_is_over(true);
-            attacker.set_yes_xiangyu_no(0);
-            // A stunned attacker stays put; the end of its stun sends it on.
-            if (!carries_stun(i)) {
-                if (attacker.get_fight_sold()) {
-                    attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
-                }
-                re_or_stop(1, i);
-            }
+void FightScene::show_strike_event(const BattleEvent& e, int k)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(e.unit)];
+    const bool the_target = e.unit == fight_guanliqi_vector[static_cast<size_t>(k)]->get_enemy_j();
+    switch (e.kind) {
+    case BattleEvent::Kind::OnHit: on_hit_effects(e.unit, e.other); break;
+    case BattleEvent::Kind::Struck:
+        unit.set_hp(e.value);
+        if (eng::Layer* bar = unit.get_hp_jdt(); bar && !bar->isVisible()) {
+            bar->setVisible(true);
         }
-        end_step();
-        return;
-    }
-    eng::log("in fighting_hp_fighted:222222222222222222");
-    const int n = hp_j - CombatRules::damage(a, target.get_hj(), target.get_wudi());
-    if (n < 1) {
-        eng::log("in fighting_hp_fighted:333333333333333333333333");
-        if (target.get_sold_type() == 2) {
+        set_bar_percent(unit, unit.get_hp_limit() > 0 ? std::max(e.value, 0) * 100 / unit.get_hp_limit() : 0);
+        eng::log("line:%d thenum:%d sold:%d hp:%d", unit.get_line(), k, unit.get_soldid(), e.value);
+        break;
+    case BattleEvent::Kind::Died:
+        if (the_target && unit.get_sold_type() == 2) {
             hero_run_enabled = false;
             if (auto* run = hud<eng::Widget>("btn_run")) {
                 run->setTouchEnabled(false);
@@ -600,21 +589,23 @@ void FightScene::fighting_hp_fighted(int k)
                 cover->setTouchEnabled(true);
             }
         }
-        if (target.get_soldid() == 301) {
-            liangcao_build_time.erase(j);
+        if (unit.get_soldid() == 301) {
+            liangcao_build_time.erase(e.unit);
         }
-        pairing.set_next_the_time_to_fight(0, 0);
-        target.set_hp(n);
-        set_bar_percent(target, 0);
-        pairing.set_is_over(true);
-        kill_unit(j, target.get_yes_xiangyu_no() == 1 ? -1 : kNoPairing);
-        eng::log("line:%d thenum:%d sold:%d hp:%d is dead", pairing.get_which_line(), k, target.get_soldid(), n);
-    } else {
-        on_hit_effects(i, j);
-        set_bar_percent(target, target.get_hp_limit() > 0 ? n * 100 / target.get_hp_limit() : 0);
-        target.set_hp(n);
-        pairing.set_next_the_time_to_fight(fight_time, 0);
-        eng::log("line:%d thenum:%d sold:%d hp:%d", pairing.get_which_line(), k, target.get_soldid(), n);
+        kill_unit(e.unit, the_target && unit.get_yes_xiangyu_no() == 1 ? -1 : kNoPairing);
+        eng::log("sold:%d is dead", unit.get_soldid());
+        break;
+    case BattleEvent::Kind::WallHit: {
+        const int limit = unit.get_hp_limit();
+        if (auto* bar = hud<eng::LoadingBar>(unit.get_soldid() == 200 ? "LoadingBar_458" : "LoadingBar_459")) {
+            bar->setPercent(limit > 0 ? static_cast<float>(e.value * 100 / limit) : 0.0f);
+        }
+        unit.set_hp(e.value);
+        eng::log("wall_hp:%d", e.value);
+        break;
     }
-    end_step();
+    case BattleEvent::Kind::Result:
+    case BattleEvent::Kind::Met:
+    case BattleEvent::Kind::WallReached: break;
+    }
 }

@@ -60,13 +60,11 @@ void FightScene::bdSkill_jishiqi(float)
             continue;
         }
         for (size_t j = 0; j < unit.buff_count(); ++j) {
-            const SkillEffect& e = *unit.buff_at(j);
-            if (e.get_will_hit_who() != 0) {
+            const FightSold::ClockedEffect& clocked = unit.clocked_at(j);
+            if (clocked.handed_over) {
                 continue; // acts by being handed over
             }
-            const EffectTimer::Timing timing{static_cast<int>(e.get_bd_skill_param_zero()), e.get_bd_skill_param_one(),
-                                             e.get_bd_skill_param_two(), e.get_bd_skill_param_four(),
-                                             e.get_bd_skill_param_five()};
+            const EffectTimer::Timing& timing = clocked.timing;
             // Only attack- and giver-bound effects look at the in-force mark and the giver.
             const bool bound = timing.duration_kind == 2 || timing.duration_kind == 5;
             const int g = bound ? unit.giver_at(j) : -1;
@@ -92,10 +90,10 @@ void FightScene::bdSkill_jishiqi(float)
                 in_force_entry[static_cast<int>(u)] = j;
             }
             if (step.apply) {
-                go_effect(0, index, e.get_effect_type(), 0, static_cast<int>(u));
+                go_effect(0, index, unit.buff_at(j)->get_effect_type(), 0, static_cast<int>(u));
             }
             if (step.remove) {
-                go_effect(1, index, e.get_effect_type(), 0, static_cast<int>(u));
+                go_effect(1, index, unit.buff_at(j)->get_effect_type(), 0, static_cast<int>(u));
             }
             if (step.free_in_force) {
                 unit.set_is_shengxiao_buff(false);

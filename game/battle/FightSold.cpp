@@ -5,6 +5,16 @@ eng::RefPtr<FightSold> FightSold::create(int kind, int level)
     return eng::RefPtr<FightSold>(new FightSold(kind, level));
 }
 
+void FightSold::set_buff(const SkillEffect& effect)
+{
+    buff.push_back(effect.copy());
+    // An effect's timing is fixed once it is carried; only what it does may change.
+    clocked.push_back(
+        {{static_cast<int>(effect.get_bd_skill_param_zero()), effect.get_bd_skill_param_one(),
+          effect.get_bd_skill_param_two(), effect.get_bd_skill_param_four(), effect.get_bd_skill_param_five()},
+         effect.get_will_hit_who() != 0});
+}
+
 void FightSold::add_effect(const SkillEffect& effect, int trigger, float over, int state, int giver)
 {
     set_buff(effect);

@@ -5,6 +5,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/battle/model/ActiveEffect.h"
+#include "game/battle/model/EffectTimer.h"
 #include "game/units/SkillEffect.h"
 #include "game/units/Sold.h"
 
@@ -67,7 +68,14 @@ public:
     [[nodiscard]] std::vector<eng::RefPtr<SkillEffect>> get_buff() const { return buff; }
     [[nodiscard]] size_t buff_count() const { return buff.size(); }
     [[nodiscard]] SkillEffect* buff_at(size_t k) const { return buff[k].get(); }
-    void set_buff(const SkillEffect& effect) { buff.push_back(effect.copy()); }
+    void set_buff(const SkillEffect& effect);
+    // What the effect clock reads of effect k, kept beside the unit so a tick over a
+    // crowded field does not reach into every effect's own record.
+    struct ClockedEffect {
+        EffectTimer::Timing timing;
+        bool handed_over = false; // acts by being handed to the unit it strikes
+    };
+    [[nodiscard]] const ClockedEffect& clocked_at(size_t k) const { return clocked[k]; }
     [[nodiscard]] eng::ValueVector get_buff_chufa_type() const { return list_of(kTrigger, &ActiveEffect::trigger); }
     void set_buff_chufa_type(int v) { entry_to_fill(kTrigger).trigger = v; }
     [[nodiscard]] eng::ValueVector get_buff_over_param() const { return list_of(kOver, &ActiveEffect::over); }
@@ -139,6 +147,7 @@ private:
     eng::ValueVector locked_who;
     eng::ValueVector be_locked_who;
     std::vector<eng::RefPtr<SkillEffect>> buff;
+    std::vector<ClockedEffect> clocked;
     std::vector<ActiveEffect> effects;
     size_t filled[kLists] = {};
 };

@@ -30,6 +30,20 @@ bool strike_due(double next, double before, double now)
     return (0 < d && d < 0.1) || on_the_dot;
 }
 
+ClockAction on_fight_clock(const PairingOnClock& p, double before, double now)
+{
+    if (p.at_wall && p.attacker_engaged) {
+        return ClockAction::End;
+    }
+    if (p.attacker_dead || p.target_dead) {
+        return ClockAction::Resolve;
+    }
+    if (!strike_due(p.next, before, now)) {
+        return ClockAction::None;
+    }
+    return p.attacker_held ? ClockAction::Hold : ClockAction::Strike;
+}
+
 int charged_attack(int attack, int bonus, float distance, int step)
 {
     if (step == 0) {
