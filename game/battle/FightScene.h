@@ -104,6 +104,10 @@ public:
     void go_actTx(int pairing);
     void fighting_hp_fighted(int pairing);
     void re_or_stop(int op, int unit, int idle = 0);
+    // Holds unit u at x: its walk is taken away and it stands there.
+    void place_unit(int u, float x);
+    // Unit u walks from where it stands to the goal over duration seconds, run at rate.
+    void install_walk(int u, float goal_x, float goal_y, float duration, float rate = 1);
     [[nodiscard]] const BattleModel& get_model() const { return model; }
 
     // --- waves
@@ -292,8 +296,16 @@ private:
     static bool known_card(const XSold& card);
     void validate_level(const Json::Value& root);
     [[nodiscard]] eng::Vec2 unit_position(int u) const;
-    // Brings the rules' view of the field up to date with the units as they stand.
+    // Units join the model as they join the field, in the same order.
+    void join_model();
+    // Brings the rules' view of the field up to date with the units' flags.
     void sync_model();
+    // The frame's last step: the walks advance and the bodies, bars and markers follow.
+    void walk_units(float dt);
+    // Puts unit u's body, bar and marker where the model has it.
+    void show_position(int u);
+    // A guide's step that holds the whole field still.
+    [[nodiscard]] bool guide_holds_field() const;
     void meet(int i, int j);
     void reach_wall(int i, int wall);
 
@@ -385,7 +397,6 @@ private:
     int hero_death_handled = -1;
     // --- effects
     void change_walk_speed(int u, int old_speed, int new_speed);
-    void install_walk(int u, const eng::RefPtr<eng::Action>& walk);
     void knock_back(int u, int distance);
     void release_from_fights(int u);
     // Which entry of a unit holds its "in force" flag (attack-limited and giver-bound effects).

@@ -38,7 +38,7 @@ void FightScene::update_position_hp_and_minisold(int i)
     if (unit.get_sold_type() == 3 || !body) {
         return;
     }
-    const float x = body->getPositionX();
+    const float x = model.unit(i).x;
     const float span = map_width - 2.0f * static_cast<float>(sold_start_x);
     if (eng::Sprite* marker = unit.get_mini_sold(); marker && span != 0) {
         marker->setPositionX((x - static_cast<float>(sold_start_x)) * static_cast<float>(mini_map_lenth) / span);
@@ -54,7 +54,7 @@ void FightScene::update_position_hp_and_minisold(int i)
     }
 }
 
-void FightScene::sync_model()
+void FightScene::join_model()
 {
     for (size_t i = model.unit_count(); i < fight_sold_vector.size(); ++i) {
         const FightSold& unit = *fight_sold_vector[i];
@@ -67,6 +67,8 @@ void FightScene::sync_model()
             // The body's box is fixed by the armature data and the unit's facing.
             const eng::Rect box = body->getBoundingBox();
             const eng::Vec2 at = body->getPosition();
+            m.x = at.x;
+            m.y = at.y;
             m.has_body = true;
             m.box_dx = box.origin.x - at.x;
             m.box_dy = box.origin.y - at.y;
@@ -79,15 +81,16 @@ void FightScene::sync_model()
                             picture->getContentSize().width});
         }
         model.add_unit(m);
+        show_position(static_cast<int>(i));
     }
+}
+
+void FightScene::sync_model()
+{
+    join_model();
     for (size_t i = 0; i < fight_sold_vector.size(); ++i) {
         const FightSold& unit = *fight_sold_vector[i];
         ModelUnit& m = model.unit(static_cast<int>(i));
-        if (const eng::Armature* body = unit.get_fight_sold()) {
-            const eng::Vec2 at = body->getPosition();
-            m.x = at.x;
-            m.y = at.y;
-        }
         m.range = unit.get_range();
         m.dead = unit.get_yes_dead_no() == 1;
         m.in_air = unit.get_yes_in_konzhon_no() == 1;
@@ -132,11 +135,6 @@ void FightScene::meet(int i, int j)
 
 void FightScene::xiangyu()
 {
-    for (size_t i = 0; i < fight_sold_vector.size(); ++i) {
-        if (fight_sold_vector[i]->get_yes_dead_no() == 0) {
-            update_position_hp_and_minisold(static_cast<int>(i));
-        }
-    }
     sync_model();
     for (const BattleEvent& e : model.step()) {
         if (e.kind == BattleEvent::Kind::WallReached) {
@@ -157,15 +155,48 @@ void FightScene::re_or_stop(int op, int u, int idle)
     if (!body || unit.get_yes_dead_no() == 1) {
         return;
     }
-    auto& actions = eng::Director::getInstance().getActionManager();
+    join_model();
     if (op == 0) {
-        actions.pauseTarget(body);
+        model.movement().stop(u);
         if (idle == 1) {
             body->getAnimation()->play(kIdle, -1, 1);
         }
     } else if (op == 1 && unit.get_yes_xiangyu_no() == 0) {
-        actions.resumeTarget(body);
+        model.movement().resume(u);
     }
+}
+
+void FightScene::show_position(int u)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body || unit.get_sold_type() == 3) {
+        return;
+    }
+    const ModelUnit& m = model.unit(u);
+    body->setPosition(m.x, m.y);
+    if (unit.get_yes_dead_no() == 0) {
+        update_position_hp_and_minisold(u);
+    }
+}
+
+void FightScene::walk_units(float dt)
+{
+    // Out of the running scene, or held by a guide, the field stands still.
+    if (!isRunning() || guide_holds_field()) {
+        return;
+    }
+    for (const int u : model.walk(dt)) {
+        show_position(u);
+    }
+}
+
+void FightScene::place_unit(int u, float x)
+{
+    join_model();
+    model.movement().take_away(u);
+    model.unit(u).x = x;
+    show_position(u);
 }
 
 void FightScene::fight_jishiqi(float)
@@ -357,6 +388,9 @@ void FightScene::kill_unit(int u, int k)
     }
     if (eng::Sprite* marker = unit.get_mini_sold()) {
         marker->setVisible(false);
+    }
+    if (static_cast<size_t>(u) < model.unit_count()) {
+        model.movement().take_away(u);
     }
     if (eng::Armature* body = unit.get_fight_sold()) {
         eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);

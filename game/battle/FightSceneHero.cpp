@@ -353,6 +353,7 @@ void FightScene::hero_go_home_daojishi(float)
     }
     eng::Armature* body = hero->get_fight_sold();
     eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);
+    model.movement().take_away(the_hero_i);
     body->setVisible(false);
     if (eng::Layer* bar = hero->get_hp_jdt()) {
         bar->setVisible(false);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/anim/Armature.h"
-#include "engine/core/actions/Action.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/battle/model/ActiveEffect.h"
@@ -34,8 +33,6 @@ public:
     void set_fight_sold(eng::Armature* v) { fight_sold = v; }
     [[nodiscard]] eng::Armature* get_bd_armature() const { return bd_armature.get(); }
     void set_bd_armature(eng::Armature* v) { bd_armature = v; }
-    [[nodiscard]] eng::Action* get_move_actions() const { return move_actions.get(); }
-    void set_move_actions(eng::Action* v) { move_actions = v; }
     [[nodiscard]] int get_hit_times() const { return hit_times; }
     void set_hit_times(int n) { hit_times += n; }
     [[nodiscard]] bool get_is_shengxiao_buff() const { return is_shengxiao_buff; }
@@ -132,7 +129,6 @@ private:
     eng::RefPtr<eng::Sprite> fight_wall;
     eng::RefPtr<eng::Armature> fight_sold;
     eng::RefPtr<eng::Armature> bd_armature;
-    eng::RefPtr<eng::Action> move_actions;
     int hit_times = 0;
     bool is_shengxiao_buff = false;
     int yes_in_konzhon_no = 0;

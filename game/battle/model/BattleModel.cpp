@@ -3,6 +3,7 @@
 int BattleModel::add_unit(const ModelUnit& unit)
 {
     units_.push_back(unit);
+    movement_.add_unit();
     return static_cast<int>(units_.size() - 1);
 }
 

@@ -4,6 +4,7 @@
 #include "game/battle/model/Encounters.h"
 #include "game/battle/model/ModelUnit.h"
 #include "game/battle/model/ModelWall.h"
+#include "game/battle/model/Movement.h"
 
 #include <cstddef>
 #include <vector>
@@ -23,8 +24,15 @@ public:
     // The per-frame step: who stops at a wall and who meets whom (Encounters).
     const std::vector<BattleEvent>& step() { return encounters_.find(units_, walls_); }
 
+    // Who walks where. The walks advance after the frame's clocks, as the frame's last step,
+    // so every rule of a frame sees where the units stood when it began.
+    Movement& movement() { return movement_; }
+    [[nodiscard]] const Movement& movement() const { return movement_; }
+    const std::vector<int>& walk(float dt) { return movement_.step(units_, dt); }
+
 private:
     std::vector<ModelUnit> units_;
     std::vector<ModelWall> walls_;
     Encounters encounters_;
+    Movement movement_;
 };

@@ -1,4 +1,3 @@
-#include "engine/core/ActionManager.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "game/battle/FightScene.h"
@@ -55,10 +54,14 @@ protected:
     }
 
     // Holds a unit where it is: its walk no longer moves it.
-    void freeze(FightSold& u, float x) const
+    void freeze(const FightSold& u, float x) const
     {
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(u.get_fight_sold());
-        u.get_fight_sold()->setPositionX(x);
+        const auto& all = battle()->get_fight_sold_vector();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].get() == &u) {
+                battle()->place_unit(static_cast<int>(i), x);
+            }
+        }
     }
 };
 

@@ -1,4 +1,3 @@
-#include "engine/core/ActionManager.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -76,11 +75,7 @@ protected:
         return e;
     }
 
-    static void freeze(FightSold& u, float x)
-    {
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(u.get_fight_sold());
-        u.get_fight_sold()->setPositionX(x);
-    }
+    void freeze(const FightSold& u, float x) const { battle()->place_unit(indexOf(u), x); }
 
     int indexOf(const FightSold& u) const
     {
