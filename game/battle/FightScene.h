@@ -8,7 +8,6 @@
 #include "engine/tilemap/TMXTiledMap.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
-#include "game/battle/FightGuanLiQi.h"
 #include "game/battle/FightSold.h"
 #include "game/battle/GoldWriter.h"
 #include "game/battle/GuanKa.h"
@@ -240,7 +239,8 @@ public:
     [[nodiscard]] int get_sold_start_x() const { return sold_start_x; }
     [[nodiscard]] GuanKa* get_guan_ka() const { return guan_ka.get(); }
     [[nodiscard]] const std::vector<eng::RefPtr<FightSold>>& get_fight_sold_vector() const { return fight_sold_vector; }
-    [[nodiscard]] const std::vector<eng::RefPtr<FightGuanLiQi>>& get_fight_guanliqi_vector() const { return fight_guanliqi_vector; }
+    [[nodiscard]] const std::vector<Pairing>& get_fight_guanliqi_vector() const { return model.pairings(); }
+    Pairing& get_pairing(int k) { return model.pairing(k); }
     [[nodiscard]] const std::vector<eng::RefPtr<XSold>>& get_player_sold_vector() const { return player_sold_vector; }
     [[nodiscard]] const std::vector<eng::RefPtr<Sold>>& get_enemy_sold_types() const { return enemy_sold_types; }
     [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return liangcao_build_time; }
@@ -367,7 +367,6 @@ private:
     eng::RefPtr<eng::Layer> ui1_layer;
     eng::RefPtr<LayerFlowMe> flow_me_layer;
     std::vector<eng::RefPtr<FightSold>> fight_sold_vector;
-    std::vector<eng::RefPtr<FightGuanLiQi>> fight_guanliqi_vector;
     int cd_first_done = 0;
     BattleModel model;
 

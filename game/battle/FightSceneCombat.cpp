@@ -105,10 +105,7 @@ void FightScene::reach_wall(int i, int wall)
     me.set_is_hitWall(true);
     eng::log("wall baohan shibing");
     re_or_stop(0, i, 0);
-    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kWall, i, wall, me.get_act_jiange());
-    pairing->set_next_the_time_to_fight(fight_time, 0);
-    fight_guanliqi_vector.push_back(pairing);
-    changeAnimation(static_cast<int>(fight_guanliqi_vector.size() - 1), 0);
+    changeAnimation(model.open_pairing(Pairing::opened(i, wall, me.get_line(), Pairing::kWall, me.get_act_jiange(), fight_time)), 0);
 }
 
 void FightScene::meet(int i, int j)
@@ -122,10 +119,8 @@ void FightScene::meet(int i, int j)
     if (eng::Layer* bar = other.get_hp_jdt(); bar && !bar->isVisible()) {
         bar->setVisible(true);
     }
-    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kUnit, i, j, me.get_act_jiange());
-    pairing->set_next_the_time_to_fight(fight_time, 0);
-    fight_guanliqi_vector.push_back(pairing);
-    const int k = static_cast<int>(fight_guanliqi_vector.size() - 1);
+    const int k =
+        model.open_pairing(Pairing::opened(i, j, me.get_line(), Pairing::kUnit, me.get_act_jiange(), fight_time));
     me.set_locked_who(k);
     me.set_is_which_WFW(k);
     other.set_be_locked_who(k);
@@ -203,8 +198,8 @@ void FightScene::fight_jishiqi(float)
 {
     const double previous_time = fight_time;
     fight_time = static_cast<float>(static_cast<double>(fight_time) + 0.1);
-    for (size_t k = 0; k < fight_guanliqi_vector.size(); ++k) {
-        FightGuanLiQi& pairing = *fight_guanliqi_vector[k];
+    for (size_t k = 0; k < model.pairings().size(); ++k) {
+        Pairing& pairing = model.pairing(static_cast<int>(k));
         if (pairing.get_is_over()) {
             continue;
         }
@@ -212,7 +207,7 @@ void FightScene::fight_jishiqi(float)
         const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
         const eng::Armature* body = attacker.get_fight_sold();
         CombatRules::PairingOnClock on_clock;
-        on_clock.at_wall = pairing.get_who_act_who() == FightGuanLiQi::kWall;
+        on_clock.at_wall = pairing.get_who_act_who() == Pairing::kWall;
         on_clock.attacker_engaged = attacker.get_yes_xiangyu_no() == 1;
         on_clock.attacker_dead = attacker.get_yes_dead_no() == 1;
         on_clock.target_dead = target.get_yes_dead_no() == 1;
@@ -233,7 +228,7 @@ void FightScene::fight_jishiqi(float)
 
 void FightScene::changeAnimation(int k, int)
 {
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
     const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
     // A stunned unit starts no attack; its strike waits on the combat clock until the stun ends.
@@ -270,10 +265,10 @@ void FightScene::animation_frame_callback(const std::string&, const std::string&
         hero_skill_hurt();
         return;
     }
-    if (k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size()) {
+    if (k < 0 || static_cast<size_t>(k) >= model.pairings().size()) {
         return;
     }
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
     if (attacker.get_tool_type() == 1) {
         go_tool(k);
@@ -291,7 +286,7 @@ void FightScene::animation_frame_callback(const std::string&, const std::string&
 void FightScene::go_tool(int k)
 {
     eng::log("in go_tool");
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     const int i = pairing.get_player_i();
     const int j = pairing.get_enemy_j();
     const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
@@ -340,7 +335,7 @@ void FightScene::go_tool(int k)
 
 void FightScene::go_actTx(int k)
 {
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     const int i = pairing.get_player_i();
     const int j = pairing.get_enemy_j();
     const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
@@ -408,12 +403,12 @@ void FightScene::kill_unit(int u, int k)
 void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement,
                                 int k)
 {
-    const bool valid = k >= 0 && static_cast<size_t>(k) < fight_guanliqi_vector.size();
+    const bool valid = k >= 0 && static_cast<size_t>(k) < model.pairings().size();
     if (movement == kAttack && type == eng::MovementEventType::Complete) {
         if (!valid) {
             return;
         }
-        const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+        const Pairing& pairing = model.pairing(k);
         FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
         const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
         if (target.get_yes_dead_no() == 1 && attacker.get_yes_dead_no() == 0 && attacker.get_fight_sold()) {
@@ -425,7 +420,7 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
         }
     } else if (movement == kDeath && type == eng::MovementEventType::Start) {
         if (valid) {
-            const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+            const Pairing& pairing = model.pairing(k);
             const std::string sound =
                 fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_dead_music_path();
             if (!sound.empty()) {
@@ -515,10 +510,10 @@ Fighter FightScene::fighter(int u) const
 
 void FightScene::fighting_hp_fighted(int k)
 {
-    if (k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size() || is_win_lose) {
+    if (k < 0 || static_cast<size_t>(k) >= model.pairings().size() || is_win_lose) {
         return;
     }
-    FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    Pairing& pairing = model.pairing(k);
     const int i = pairing.get_player_i();
     const int j = pairing.get_enemy_j();
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
@@ -526,7 +521,7 @@ void FightScene::fighting_hp_fighted(int k)
     eng::log("in fighting_hp_fighted");
 
     StrikeInput strike;
-    strike.at_wall = pairing.get_who_act_who() == FightGuanLiQi::kWall;
+    strike.at_wall = pairing.get_who_act_who() == Pairing::kWall;
     strike.attacker = fighter(i);
     strike.target = fighter(j);
     strike.attack = attacker.get_act();
@@ -598,7 +593,7 @@ void FightScene::fighting_hp_fighted(int k)
 void FightScene::show_strike_event(const BattleEvent& e, int k)
 {
     FightSold& unit = *fight_sold_vector[static_cast<size_t>(e.unit)];
-    const bool the_target = e.unit == fight_guanliqi_vector[static_cast<size_t>(k)]->get_enemy_j();
+    const bool the_target = e.unit == model.pairing(k).get_enemy_j();
     switch (e.kind) {
     case BattleEvent::Kind::OnHit: on_hit_effects(e.unit, e.other); break;
     case BattleEvent::Kind::Struck:

@@ -252,8 +252,7 @@ void FightScene::knock_back(int u, int distance)
 
 void FightScene::release_from_fights(int u)
 {
-    for (const auto& held : fight_guanliqi_vector) {
-        FightGuanLiQi& pairing = *held;
+    for (Pairing& pairing : model.pairings()) {
         if (pairing.get_is_over() || (pairing.get_player_i() != u && pairing.get_enemy_j() != u)) {
             continue;
         }
@@ -264,7 +263,7 @@ void FightScene::release_from_fights(int u)
                 continue;
             }
             member.set_yes_xiangyu_no(0);
-            if (pairing.get_who_act_who() == FightGuanLiQi::kWall && m == pairing.get_player_i()) {
+            if (pairing.get_who_act_who() == Pairing::kWall && m == pairing.get_player_i()) {
                 member.set_is_hitWall(false); // it walks back to the wall and meets it again
             }
             if (carries_stun(m)) {

@@ -11,3 +11,9 @@ void BattleModel::add_wall(const ModelWall& wall)
 {
     walls_.push_back(wall);
 }
+
+int BattleModel::open_pairing(const Pairing& pairing)
+{
+    pairings_.push_back(pairing);
+    return static_cast<int>(pairings_.size() - 1);
+}

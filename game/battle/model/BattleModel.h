@@ -5,6 +5,7 @@
 #include "game/battle/model/ModelUnit.h"
 #include "game/battle/model/ModelWall.h"
 #include "game/battle/model/Movement.h"
+#include "game/battle/model/Pairing.h"
 
 #include <cstddef>
 #include <vector>
@@ -30,9 +31,17 @@ public:
     [[nodiscard]] const Movement& movement() const { return movement_; }
     const std::vector<int>& walk(float dt) { return movement_.step(units_, dt); }
 
+    // The fights, in the order they opened; the fight clock walks them in that order.
+    int open_pairing(const Pairing& pairing);
+    Pairing& pairing(int k) { return pairings_[static_cast<std::size_t>(k)]; }
+    [[nodiscard]] const Pairing& pairing(int k) const { return pairings_[static_cast<std::size_t>(k)]; }
+    std::vector<Pairing>& pairings() { return pairings_; }
+    [[nodiscard]] const std::vector<Pairing>& pairings() const { return pairings_; }
+
 private:
     std::vector<ModelUnit> units_;
     std::vector<ModelWall> walls_;
     Encounters encounters_;
     Movement movement_;
+    std::vector<Pairing> pairings_;
 };

@@ -373,7 +373,7 @@ TEST_F(BattleScene, AStrikeTakesArmourIntoAccountAndSparesTheInvincible)
     enemy.set_hp(100);
     scene->fighting_hp_fighted(k);
     EXPECT_EQ(enemy.get_yes_dead_no(), 1);
-    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)]->get_is_over());
+    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)].get_is_over());
     EXPECT_FALSE(enemy.get_hp_jdt()->isVisible());
 }
 
@@ -385,7 +385,7 @@ TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
     const int k = engagedPair(scene);
     ASSERT_GE(k, 0);
     FightSold& soldier = unit(2);
-    FightGuanLiQi& pairing = *scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)];
+    Pairing& pairing = scene->get_pairing(k);
     unit(3).set_hp(1000000);
 
     // Find a clock value whose next tick lands a full 0.1 or more later.
@@ -537,13 +537,13 @@ TEST_F(BattleScene, AUnitAtTheWallThatMeetsAnEnemyLeavesTheWall)
     scene->xiangyu();
     ASSERT_TRUE(soldier.get_is_hitWall());
     ASSERT_EQ(scene->get_fight_guanliqi_vector().size(), 1u);
-    EXPECT_EQ(scene->get_fight_guanliqi_vector()[0]->get_who_act_who(), FightGuanLiQi::kWall);
+    EXPECT_EQ(scene->get_fight_guanliqi_vector()[0].get_who_act_who(), Pairing::kWall);
     ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
     freeze(unit(3), 2900);
     scene->xiangyu();
     EXPECT_EQ(soldier.get_yes_xiangyu_no(), 1);
     stepFrames(7); // one combat tick
-    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[0]->get_is_over());
+    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[0].get_is_over());
 }
 
 TEST_F(BattleScene, AWholeBattleWonAdvancesTheFrontierAndCreditsTheRewards)

@@ -591,7 +591,7 @@ TEST_F(EffectTimer, AKnockbackPushesAUnitAwayFromItsEnemyAndEndsItsFights)
         tick(2);
         EXPECT_FLOAT_EQ(body(u)->getPositionX(), c.to);
         for (const auto& pairing : scene->get_fight_guanliqi_vector()) {
-            EXPECT_TRUE(pairing->get_is_over());
+            EXPECT_TRUE(pairing.get_is_over());
         }
         for (int m : {p, e}) {
             EXPECT_EQ(unit(m).get_yes_xiangyu_no(), 0);
