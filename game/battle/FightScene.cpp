@@ -78,6 +78,9 @@ FightScene::~FightScene()
 {
     // Joins the writer after its last write, so no gold change is lost.
     gold_writer.reset();
+    for (const auto& unit : fight_sold_vector) {
+        unit->join(nullptr, -1); // a unit held elsewhere must not reach into the model that goes with us
+    }
     if (eng::Director::hasInstance()) {
         eng::Director::getInstance().getScheduler().unscheduleLateUpdate(&model);
         if (clocks_running) {
@@ -462,11 +465,13 @@ eng::RefPtr<eng::Layer> FightScene::create_hp_jdt(int kind)
 void FightScene::set_bar_percent(FightSold& unit, int percent) const
 {
     eng::Layer* bar_layer = unit.get_hp_jdt();
-    if (!bar_layer) {
+    // A bar already showing the figure is left alone: a heal at full health comes every tick.
+    if (!bar_layer || unit.get_bar_percent() == percent) {
         return;
     }
     if (auto* bar = dynamic_cast<eng::ProgressTimer*>(bar_layer->getChildByName("hp_bar"))) {
         bar->setPercentage(static_cast<float>(percent));
+        unit.set_bar_percent(percent);
     }
 }
 

@@ -296,10 +296,9 @@ private:
     static bool known_card(const XSold& card);
     void validate_level(const Json::Value& root);
     [[nodiscard]] eng::Vec2 unit_position(int u) const;
-    // Units join the model as they join the field, in the same order.
+    // Units join the model as they join the field, in the same order; from then on
+    // their flags keep the model's record of them up to date.
     void join_model();
-    // Brings the rules' view of the field up to date with the units' flags.
-    void sync_model();
     // The frame's last step: the walks advance and the bodies, bars and markers follow.
     void walk_units(float dt);
     // Puts unit u's body, bar and marker where the model has it.

@@ -57,7 +57,7 @@ void FightScene::update_position_hp_and_minisold(int i)
 void FightScene::join_model()
 {
     for (size_t i = model.unit_count(); i < fight_sold_vector.size(); ++i) {
-        const FightSold& unit = *fight_sold_vector[i];
+        FightSold& unit = *fight_sold_vector[i];
         ModelUnit m;
         m.side = unit.get_type();
         m.lane = unit.get_line();
@@ -80,22 +80,8 @@ void FightScene::join_model()
             model.add_wall({static_cast<int>(i), m.soldid, box.origin.x, box.origin.y, box.size.width, box.size.height,
                             picture->getContentSize().width});
         }
-        model.add_unit(m);
+        fight_sold_vector[i]->join(&model, model.add_unit(m));
         show_position(static_cast<int>(i));
-    }
-}
-
-void FightScene::sync_model()
-{
-    join_model();
-    for (size_t i = 0; i < fight_sold_vector.size(); ++i) {
-        const FightSold& unit = *fight_sold_vector[i];
-        ModelUnit& m = model.unit(static_cast<int>(i));
-        m.range = unit.get_range();
-        m.dead = unit.get_yes_dead_no() == 1;
-        m.in_air = unit.get_yes_in_konzhon_no() == 1;
-        m.engaged = unit.get_yes_xiangyu_no() != 0;
-        m.at_wall = unit.get_is_hitWall();
     }
 }
 
@@ -130,7 +116,7 @@ void FightScene::meet(int i, int j)
 
 void FightScene::xiangyu()
 {
-    sync_model();
+    join_model();
     for (const BattleEvent& e : model.step()) {
         if (e.kind == BattleEvent::Kind::WallReached) {
             reach_wall(e.unit, e.other);
@@ -211,8 +197,12 @@ void FightScene::fight_jishiqi(float)
         on_clock.attacker_engaged = attacker.get_yes_xiangyu_no() == 1;
         on_clock.attacker_dead = attacker.get_yes_dead_no() == 1;
         on_clock.target_dead = target.get_yes_dead_no() == 1;
-        on_clock.attacker_held = attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused());
         on_clock.next = pairing.get_next_the_time_to_fight();
+        // Only a due strike asks whether the attacker is held: most pairings wait, and
+        // looking into every attacker's animation is what a crowded field's clock paid for.
+        on_clock.attacker_held =
+            CombatRules::strike_due(static_cast<double>(on_clock.next), previous_time, static_cast<double>(fight_time)) &&
+            (attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused()));
         switch (CombatRules::on_fight_clock(on_clock, previous_time, static_cast<double>(fight_time))) {
         case CombatRules::ClockAction::None: break;
         case CombatRules::ClockAction::End: pairing.set_is_over(true); break;
