@@ -189,20 +189,20 @@ void FightScene::fight_jishiqi(float)
         if (pairing.get_is_over()) {
             continue;
         }
-        const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
-        const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
-        const eng::Armature* body = attacker.get_fight_sold();
+        // The flags from the model's records, side by side; the unit itself only for a due
+        // strike, as most pairings wait and a look into every attacker is what a crowded
+        // field's clock paid for.
+        const ModelUnit& attacker = model.unit(pairing.get_player_i());
         CombatRules::PairingOnClock on_clock;
         on_clock.at_wall = pairing.get_who_act_who() == Pairing::kWall;
-        on_clock.attacker_engaged = attacker.get_yes_xiangyu_no() == 1;
-        on_clock.attacker_dead = attacker.get_yes_dead_no() == 1;
-        on_clock.target_dead = target.get_yes_dead_no() == 1;
+        on_clock.attacker_engaged = attacker.engaged;
+        on_clock.attacker_dead = attacker.dead;
+        on_clock.target_dead = model.unit(pairing.get_enemy_j()).dead;
         on_clock.next = pairing.get_next_the_time_to_fight();
-        // Only a due strike asks whether the attacker is held: most pairings wait, and
-        // looking into every attacker's animation is what a crowded field's clock paid for.
-        on_clock.attacker_held =
-            CombatRules::strike_due(static_cast<double>(on_clock.next), previous_time, static_cast<double>(fight_time)) &&
-            (attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused()));
+        if (CombatRules::strike_due(static_cast<double>(on_clock.next), previous_time, static_cast<double>(fight_time))) {
+            const eng::Armature* body = fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_fight_sold();
+            on_clock.attacker_held = attacker.in_air || (body && body->getAnimation()->isPaused());
+        }
         switch (CombatRules::on_fight_clock(on_clock, previous_time, static_cast<double>(fight_time))) {
         case CombatRules::ClockAction::None: break;
         case CombatRules::ClockAction::End: pairing.set_is_over(true); break;
