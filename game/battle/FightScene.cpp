@@ -405,16 +405,6 @@ void FightScene::create_Defensive_towers()
         the_armature->getAnimation()->play(kWalk);
         const int tag = player_fight_sold_count + enemy_fight_sold_count;
         tower->set_fight_tag(tag);
-        auto bar = create_hp_jdt(1);
-        tower->set_hp_jdt(bar.get());
-        auto marker = create_miniMap_fightSold(1, lane, 0);
-        tower->set_mini_sold(marker.get());
-        if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
-            map_bg->addChild(marker);
-        }
-        const int z = line_zorder[lane - 1] + 1;
-        maplayer_1->addChild(the_armature, z);
-        maplayer_1->addChild(bar, z);
         fight_sold_vector.push_back(tower);
         join_model();
         install_walk(static_cast<int>(fight_sold_vector.size() - 1), 2201, y, 10000);

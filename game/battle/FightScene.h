@@ -301,6 +301,8 @@ private:
     void join_model();
     // The frame's last step: the walks advance and the bodies, bars and markers follow.
     void walk_units(float dt);
+    // The view of a unit that joined the field: its body, bar and marker on the map.
+    void show_spawned(int u);
     // Puts unit u's body, bar and marker where the model has it.
     void show_position(int u);
     // A guide's step that holds the whole field still.

@@ -81,8 +81,33 @@ void FightScene::join_model()
                             picture->getContentSize().width});
         }
         fight_sold_vector[i]->join(&model, model.add_unit(m));
-        show_position(static_cast<int>(i));
     }
+    for (const BattleEvent& e : model.take_spawned()) {
+        show_spawned(e.unit);
+    }
+}
+
+void FightScene::show_spawned(int u)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body) {
+        return; // a city wall: its picture is part of the map
+    }
+    const int side = unit.get_type();
+    auto bar = create_hp_jdt(side == 1 ? 1 : (unit.get_sold_type() == ModelUnit::kHero ? 2 : 0));
+    auto marker = create_miniMap_fightSold(side, unit.get_line(), 0);
+    if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
+        map_bg->addChild(marker);
+    }
+    unit.set_mini_sold(marker.get());
+    unit.set_hp_jdt(bar.get());
+    // Buildings stand in front of the troops of their lane.
+    const int lane = unit.get_line();
+    const int z = (lane >= 1 && lane <= 4 ? line_zorder[lane - 1] : 1) + (unit.get_sold_type() == 5 ? 1 : 0);
+    maplayer_1->addChild(body, z);
+    maplayer_1->addChild(bar, z);
+    show_position(u);
 }
 
 void FightScene::reach_wall(int i, int wall)
@@ -624,6 +649,7 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
         break;
     }
     case BattleEvent::Kind::Result:
+    case BattleEvent::Kind::Spawned:
     case BattleEvent::Kind::Met:
     case BattleEvent::Kind::WallReached: break;
     }

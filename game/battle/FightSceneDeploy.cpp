@@ -374,7 +374,6 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
     // Where the unit walks and in how long.
     eng::Vec2 goal;
     float duration = 0;
-    float marker_x = 0;
     const float ly = static_cast<float>(lane_y);
     if (id > 400) {
         int x0 = 0;
@@ -408,7 +407,6 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
         the_armature->setPosition(static_cast<float>(x), y);
         const float bx = static_cast<float>(x) + the_armature->getBoundingBox().size.width / 2;
         the_armature->setPosition(bx, y);
-        marker_x = static_cast<float>(x);
         if (unit->get_speed() == 0) {
             duration = 1000000.0f;
             goal = {bx + 1, y};
@@ -441,19 +439,8 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
     unit->set_fight_sold(the_armature.get());
     the_armature->getAnimation()->play(kWalk, -1, 1);
 
-    auto bar = create_hp_jdt(id > 400 ? 2 : 0);
     const int tag = player_fight_sold_count + enemy_fight_sold_count;
     unit->set_fight_tag(tag);
-    const int lane = unit->get_line();
-    auto marker = create_miniMap_fightSold(0, lane, static_cast<int>(marker_x));
-    if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
-        map_bg->addChild(marker);
-    }
-    unit->set_mini_sold(marker.get());
-    unit->set_hp_jdt(bar.get());
-    const int z = (lane >= 1 && lane <= 4 ? line_zorder[lane - 1] : 1) + (id >= 301 && id <= 399 ? 1 : 0);
-    maplayer_1->addChild(the_armature, z);
-    maplayer_1->addChild(bar, z);
     add_buffs_at_spawn(*unit, true);
     fight_sold_vector.push_back(unit);
     join_model();

@@ -170,16 +170,6 @@ bool FightScene::spawn_enemy(const Sold& type_def, int lane, bool wave_unit)
     const float speed = static_cast<float>(unit->get_speed() > 0 ? unit->get_speed() : type_def.get_speed());
     const int tag = player_fight_sold_count + enemy_fight_sold_count;
     unit->set_fight_tag(tag);
-    auto bar = create_hp_jdt(1);
-    auto marker = create_miniMap_fightSold(1, lane, 0);
-    unit->set_hp_jdt(bar.get());
-    unit->set_mini_sold(marker.get());
-    if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
-        map_bg->addChild(marker);
-    }
-    const int z = line_zorder[lane - 1];
-    maplayer_1->addChild(the_armature, z);
-    maplayer_1->addChild(bar, z);
     add_buffs_at_spawn(*unit, false);
     fight_sold_vector.push_back(unit);
     join_model();

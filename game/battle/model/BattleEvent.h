@@ -10,6 +10,7 @@ struct BattleEvent {
         Died,        // unit fell to a strike of other
         WallHit,     // the wall's unit (unit) was struck by other and has value health left
         Result,      // the wall's unit (unit) fell: the battle is over, value is 1 if the player lost
+        Spawned,     // unit joined the field
     };
     Kind kind = Kind::Met;
     int unit = -1;

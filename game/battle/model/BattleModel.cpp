@@ -4,7 +4,9 @@ int BattleModel::add_unit(const ModelUnit& unit)
 {
     units_.push_back(unit);
     movement_.add_unit();
-    return static_cast<int>(units_.size() - 1);
+    const int index = static_cast<int>(units_.size() - 1);
+    spawned_.push_back({BattleEvent::Kind::Spawned, index});
+    return index;
 }
 
 void BattleModel::add_wall(const ModelWall& wall)

@@ -8,13 +8,16 @@
 #include "game/battle/model/Pairing.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // The battle's state as the rules see it, apart from its display. Unit i here is
 // unit i of the scene's list: both only grow, so an index stays valid all battle.
 class BattleModel {
 public:
+    // A unit joins the field: it is reported as Spawned until taken.
     int add_unit(const ModelUnit& unit);
+    std::vector<BattleEvent> take_spawned() { return std::exchange(spawned_, {}); }
     void add_wall(const ModelWall& wall);
     [[nodiscard]] std::size_t unit_count() const { return units_.size(); }
     ModelUnit& unit(int i) { return units_[static_cast<std::size_t>(i)]; }
@@ -44,4 +47,5 @@ private:
     Encounters encounters_;
     Movement movement_;
     std::vector<Pairing> pairings_;
+    std::vector<BattleEvent> spawned_;
 };
