@@ -100,8 +100,7 @@ bool FightScene::init()
     gold_writer = std::make_unique<GoldWriter>(db_path());
     // The walks run after every clock of a frame, where moves on the bodies ran; apart
     // from the clocks, as units walk before the battle starts and after it ends.
-    eng::Director::getInstance().getScheduler().scheduleLateUpdate([this](float dt) { walk_units(dt); }, &model,
-                                                                  false);
+    eng::Director::getInstance().getScheduler().scheduleLateUpdate([this](float dt) { walk_units(dt); }, &model, false);
     // Before the loadout exists, so that the loadout's own Back comes first while it is open.
     eng::Director::getInstance().getBackHandlers().add(this, [this] {
         if (is_win_lose) {

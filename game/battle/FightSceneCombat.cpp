@@ -116,7 +116,9 @@ void FightScene::reach_wall(int i, int wall)
     me.set_is_hitWall(true);
     eng::log("wall baohan shibing");
     re_or_stop(0, i, 0);
-    changeAnimation(model.open_pairing(Pairing::opened(i, wall, me.get_line(), Pairing::kWall, me.get_act_jiange(), fight_time)), 0);
+    changeAnimation(
+        model.open_pairing(Pairing::opened(i, wall, me.get_line(), Pairing::kWall, me.get_act_jiange(), fight_time)),
+        0);
 }
 
 void FightScene::meet(int i, int j)
@@ -224,8 +226,10 @@ void FightScene::fight_jishiqi(float)
         on_clock.attacker_dead = attacker.dead;
         on_clock.target_dead = model.unit(pairing.get_enemy_j()).dead;
         on_clock.next = pairing.get_next_the_time_to_fight();
-        if (CombatRules::strike_due(static_cast<double>(on_clock.next), previous_time, static_cast<double>(fight_time))) {
-            const eng::Armature* body = fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_fight_sold();
+        if (CombatRules::strike_due(static_cast<double>(on_clock.next), previous_time,
+                                    static_cast<double>(fight_time))) {
+            const eng::Armature* body =
+                fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_fight_sold();
             on_clock.attacker_held = attacker.in_air || (body && body->getAnimation()->isPaused());
         }
         switch (CombatRules::on_fight_clock(on_clock, previous_time, static_cast<double>(fight_time))) {

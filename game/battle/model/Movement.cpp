@@ -46,7 +46,8 @@ void Movement::change_speed(ModelUnit& unit, int u, int old_speed, int new_speed
         if (left <= 0) {
             return;
         }
-        start(unit, u, w.goal_x, w.goal_y, left, w.rate * static_cast<float>(new_speed) / static_cast<float>(old_speed));
+        start(unit, u, w.goal_x, w.goal_y, left,
+              w.rate * static_cast<float>(new_speed) / static_cast<float>(old_speed));
         return;
     }
     // It stood still, so there is no rate to scale: it walks on towards its goal at the new speed.
@@ -63,7 +64,8 @@ void Movement::change_speed(ModelUnit& unit, int u, int old_speed, int new_speed
 void Movement::knock_back(ModelUnit& unit, int u, int distance_px, int speed)
 {
     const Walk w = walk(u);
-    const float to_x = unit.side == 0 ? unit.x - static_cast<float>(distance_px) : unit.x + static_cast<float>(distance_px);
+    const float to_x =
+        unit.side == 0 ? unit.x - static_cast<float>(distance_px) : unit.x + static_cast<float>(distance_px);
     if (!w.on && !arrived(w)) {
         unit.x = to_x;
         return;

@@ -1,10 +1,10 @@
 // How units walk, with no scene; and that a walk puts a unit exactly where the
 // engine's move between two points (under a rate) would, frame for frame.
+#include "game/battle/model/Movement.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Node.h"
 #include "engine/core/actions/MoveTo.h"
 #include "engine/core/actions/Speed.h"
-#include "game/battle/model/Movement.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST(Movement, AStoppedUnitStandsAndWalksOnFromWhereItStands)
     Field field;
     const int u = field.add(0, 1000);
     field.movement.start(field.units[0], u, 2000, 300, 10); // 100 px a second
-    field.step(0.1f, 11);                                  // the first step only sets out
+    field.step(0.1f, 11);                                   // the first step only sets out
     EXPECT_FLOAT_EQ(field.x(u), 1100);
     field.movement.stop(u);
     field.step(0.1f, 20);

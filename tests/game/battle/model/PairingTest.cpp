@@ -1,6 +1,6 @@
 // A fight's clock of strikes, with no scene.
-#include "game/battle/model/BattleModel.h"
 #include "game/battle/model/Pairing.h"
+#include "game/battle/model/BattleModel.h"
 
 #include <gtest/gtest.h>
 
