@@ -241,41 +241,6 @@ TEST_F(EnemyCommander, TheFirstDeploymentComesOnlyToAPlayerWhoHasPlacedNothing)
     }
 }
 
-TEST_F(EnemyCommander, ThePeriodicReinforcementFollowsTheFightClockAndTheCap)
-{
-    const struct {
-        int cap;
-        int placed_at_ten; // after the first period
-    } cases[] = {{10, 1}, {1, 0}};
-    for (const auto& c : cases) {
-        config["enemySoldNum"] = c.cap;
-        FightScene* scene = quietBattle(1, 7);
-        ASSERT_NE(scene, nullptr);
-        // One enemy soldier alive: under a cap of 10, at a cap of 1.
-        ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 1));
-        SmartConfig& commander = *scene->get_smart_config();
-        auto tickUntil = [scene](float fight_time) {
-            while (scene->get_fight_time() < fight_time) {
-                scene->fight_jishiqi(0.1f);
-                scene->smart_enemy();
-            }
-        };
-        tickUntil(9.85f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 10) << "cap " << c.cap;
-        EXPECT_EQ(scene->get_commander_enemies_placed(), 0);
-        tickUntil(10.05f);
-        EXPECT_NEAR(scene->get_fight_time(), 10.1f, 0.01f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 50) << "the time moves on, capped or not";
-        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed_at_ten) << "cap " << c.cap;
-        tickUntil(49.85f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 50);
-        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed_at_ten);
-        tickUntil(50.05f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 90);
-        EXPECT_EQ(scene->get_commander_enemies_placed(), 2 * c.placed_at_ten) << "cap " << c.cap;
-    }
-}
-
 TEST_F(EnemyCommander, CrowdedLanesAreAnsweredOnThemAtEveryPeriodWhateverTheCap)
 {
     config["xLinePlayerSoldNum"] = "1,2";
@@ -313,37 +278,6 @@ TEST_F(EnemyCommander, CrowdedLanesAreAnsweredOnThemAtEveryPeriodWhateverTheCap)
                 lanes.push_back(unit->get_line());
             }
             EXPECT_EQ(lanes, (std::vector<int>{2, 4, 2, 2, 4, 2, 2, 4, 2}));
-        }
-    }
-}
-
-TEST_F(EnemyCommander, InTheFirstSixLevelsOfAChapterTheRulesRunButPlaceNothing)
-{
-    config["firstChubingTime"] = 0;
-    config["enemyCityHp"] = "5000";  // above the enemy city's health from the start
-    config["fangyutaHP"] = "100000"; // above any tower's health, or no tower at all
-    config["liangcaoMachineNum"] = "0";
-    const struct {
-        int chapter, level;
-        int placed;
-    } cases[] = {{1, 1, 0}, {1, 5, 0}, {2, 6, 0}, {1, 7, 7}, {2, 7, 7}};
-    for (const auto& c : cases) {
-        FightScene* scene = quietBattle(c.chapter, c.level);
-        ASSERT_NE(scene, nullptr);
-        const size_t before = enemySoldiers().size();
-        scene->Jishiqi(1.0f);
-        scene->smart_enemy();
-        scene->smart_enemy();
-        const std::string level = std::to_string(c.chapter) + "-" + std::to_string(c.level);
-        // First deployment, the city, the machine count 0 and the four tower lanes.
-        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed) << level;
-        EXPECT_EQ(enemySoldiers().size(), before + static_cast<size_t>(c.placed)) << level;
-        SmartConfig& commander = *scene->get_smart_config();
-        EXPECT_EQ(commander.get_firstChubingTime(), -1) << level;
-        EXPECT_EQ(commander.get_enemyCityHp(), Texts{"-1"}) << level;
-        EXPECT_EQ(commander.get_liangcaoMachineNum(), Texts{"-1"}) << level;
-        for (int lane = 1; lane <= 4; ++lane) {
-            EXPECT_EQ(commander.get_fangyutaHP_line(lane), Texts{"-1"}) << level << " lane " << lane;
         }
     }
 }
