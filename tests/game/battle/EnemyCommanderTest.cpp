@@ -102,6 +102,7 @@ protected:
 std::vector<int> idsOf(const std::vector<eng::RefPtr<Sold>>& pool)
 {
     std::vector<int> ids;
+    ids.reserve(pool.size());
     for (const auto& type : pool) {
         ids.push_back(type->get_soldid());
     }

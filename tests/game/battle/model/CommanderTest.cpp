@@ -67,6 +67,7 @@ Census fullField()
 std::vector<int> lanesOf(const std::vector<CommanderPlacement>& placements)
 {
     std::vector<int> lanes;
+    lanes.reserve(placements.size());
     for (const auto& p : placements) {
         lanes.push_back(p.lane);
     }
