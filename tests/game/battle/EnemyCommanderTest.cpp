@@ -283,6 +283,30 @@ TEST_F(EnemyCommander, CrowdedLanesAreAnsweredOnThemAtEveryPeriodWhateverTheCap)
     }
 }
 
+TEST_F(EnemyCommander, TheHookPlacesAPoolUnitOnItsLaneFromTheSeventhLevelOn)
+{
+    const struct {
+        int chapter, level;
+        int placed;
+    } cases[] = {{1, 5, 0}, {2, 6, 0}, {1, 7, 1}, {2, 7, 1}};
+    for (const auto& c : cases) {
+        FightScene* scene = quietBattle(c.chapter, c.level);
+        ASSERT_NE(scene, nullptr);
+        const size_t before = enemySoldiers().size();
+        scene->createEnemys(0, 3);
+        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed) << c.chapter << "-" << c.level;
+        ASSERT_EQ(enemySoldiers().size(), before + static_cast<size_t>(c.placed));
+        if (c.placed > 0) {
+            EXPECT_EQ(enemySoldiers().back()->get_line(), 3);
+            EXPECT_EQ(enemySoldiers().back()->get_soldid(), scene->get_smart_config()->commander().pool().front());
+        }
+    }
+    clearLog();
+    battle()->createEnemys(5, 1);
+    EXPECT_EQ(battle()->get_commander_enemies_placed(), 1);
+    EXPECT_TRUE(logged("the enemy commander has no unit at pool position 5"));
+}
+
 TEST_F(EnemyCommander, DeploymentsWithinOneSecondAgreeOnTypeAndLane)
 {
     config["SoldDuiYingGuanka"] = "1,2,3,4,5,6,7";
