@@ -1,5 +1,6 @@
 #include "engine/base/Clock.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/GameChance.h"
 #include "game/battle/SmartConfig.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -412,6 +413,47 @@ TEST_F(EnemyCommander, ListsWithoutANumberInAnEntryHoldNoThresholdThere)
     commander.set_enemyCityHp("-1", 0);
     commander.set_liaocaoMachineNum("-1", 3);
     EXPECT_EQ(commander.get_liangcaoMachineNum(), Texts{"2"});
+}
+
+TEST_F(EnemyCommander, ABrokenSettingsFileIsSaidAndTheBattleGoesOn)
+{
+    const struct {
+        const char* text;
+        const char* said;
+        Texts city;
+        size_t placed; // by a tick at second 100 over an empty field
+    } cases[] = {
+        // Cut short: the shipped copy is read instead.
+        {"{\"enemyCityHp\": \"800", "damaged", {"2400", "1600", "800"}, 11},
+        // Not an object, or keys of the wrong kind: those rules never fire, and with
+        // no unit lists the pool is empty.
+        {"[1, 2, 3]", "has no enemyCityHp", {}, 0},
+        {R"({"enemyCityHp": 800, "fangyutaHP": [1, 2], "enemySoldNum": "many", "difficultOneJl": {}})",
+         "is not a text",
+         {"800"},
+         0},
+    };
+    for (const auto& c : cases) {
+        writeConfig();
+        {
+            std::ofstream out(writableDir() + "data/smartConfig.json", std::ios::trunc);
+            out << c.text;
+        }
+        clearLog();
+        SmartConfig commander("data/smartConfig.json");
+        EXPECT_TRUE(logged(c.said)) << c.text;
+        EXPECT_TRUE(logged("smartConfig.json")) << "the lines name the file: " << c.text;
+        EXPECT_EQ(commander.get_enemyCityHp(), c.city) << c.text;
+        commander.create_emery_sold_zn_vector(1, 7);
+        GameChance chance;
+        EXPECT_EQ(commander.commander().tick(Census{}, {100, 100.0f, false}, chance).placements.size(), c.placed)
+            << c.text;
+    }
+    // A battle on the last of them starts and its commander ticks.
+    FightScene* scene = startBattle(1, 7, {0, 1});
+    ASSERT_NE(scene, nullptr);
+    scene->smart_enemy();
+    EXPECT_EQ(scene->get_smart_config()->get_enemySoldNum(), 0);
 }
 
 TEST_F(EnemyCommander, ACommandedUnitIsAWholeEnemyCountedApartFromTheWaves)
