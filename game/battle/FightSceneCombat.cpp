@@ -80,7 +80,7 @@ void FightScene::join_model()
             model.add_wall({static_cast<int>(i), m.soldid, box.origin.x, box.origin.y, box.size.width, box.size.height,
                             picture->getContentSize().width});
         }
-        fight_sold_vector[i]->join(&model, model.add_unit(m));
+        unit.join(&model, model.add_unit(m));
     }
     for (const BattleEvent& e : model.take_spawned()) {
         show_spawned(e.unit);

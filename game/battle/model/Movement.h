@@ -23,7 +23,11 @@ public:
         bool on = false;      // not arrived and not taken away
     };
 
-    void add_unit() { walks_.emplace_back(), stopped_.push_back(0); }
+    void add_unit()
+    {
+        walks_.emplace_back();
+        stopped_.push_back(0);
+    }
 
     // Sets the unit walking from where it stands; false (and no walk) for a duration or
     // goal that is not a finite number, as a walk that would never end is no walk.
