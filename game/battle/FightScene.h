@@ -16,6 +16,7 @@
 #include "game/battle/XSold.h"
 #include "game/battle/model/BattleModel.h"
 #include "game/battle/model/Strike.h"
+#include "game/battle/model/WaveSchedule.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/units/Sold.h"
 
@@ -340,6 +341,7 @@ private:
     int drag_lift = 30;
     int result_value = 3;
     eng::RefPtr<GuanKa> guan_ka;
+    WaveSchedule wave_schedule;
     int fight_second = 0;
     float fight_time = 0;
     float buff_clock = 0;
