@@ -14,7 +14,9 @@
 #include "game/battle/GuanKa.h"
 #include "game/battle/SmartConfig.h"
 #include "game/battle/XSold.h"
+#include "game/battle/model/BattleEconomy.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/CardCooldowns.h"
 #include "game/battle/model/Strike.h"
 #include "game/battle/model/WaveSchedule.h"
 #include "game/tutorial/LayerFlowMe.h"
@@ -92,6 +94,8 @@ public:
     bool CreateSoldMove(eng::Node* node, int card, int lane_y, int x);
     void cd_jishiqi(float dt);
     void go_cd(int card);
+    // Every frame: the cards' cooldowns run on, their covers show what is left.
+    void advance_cooldowns(float dt);
 
     // --- movement and combat
     void xiangyu();
@@ -212,10 +216,10 @@ public:
 
     // --- accessors
     // clang-format off
-    [[nodiscard]] int get_player_golds() const { return player_golds; }
-    void set_player_golds(int v) { player_golds = v; }
-    [[nodiscard]] int get_player_liangcao() const { return player_liangcao; }
-    void set_player_liangcao(int v) { player_liangcao = v; }
+    [[nodiscard]] int get_player_golds() const { return economy.gold(); }
+    void set_player_golds(int v) { economy.set_gold(v); }
+    [[nodiscard]] int get_player_liangcao() const { return economy.provisions(); }
+    void set_player_liangcao(int v) { economy.set_provisions(v); }
     [[nodiscard]] bool get_is_win_lose() const { return is_win_lose; }
     void set_is_win_lose(bool v) { is_win_lose = v; }
     [[nodiscard]] int get_is_lose() const { return is_lose; }
@@ -240,8 +244,8 @@ public:
     [[nodiscard]] const std::vector<eng::RefPtr<FightGuanLiQi>>& get_fight_guanliqi_vector() const { return fight_guanliqi_vector; }
     [[nodiscard]] const std::vector<eng::RefPtr<XSold>>& get_player_sold_vector() const { return player_sold_vector; }
     [[nodiscard]] const std::vector<eng::RefPtr<Sold>>& get_enemy_sold_types() const { return enemy_sold_types; }
-    [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return liangcao_build_time; }
-    [[nodiscard]] int get_liangcao_second() const { return liangcao_second; }
+    [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return economy.machines(); }
+    [[nodiscard]] int get_liangcao_second() const { return economy.machine_second(); }
     [[nodiscard]] eng::ValueVector get_playerSold() const { return playerSold; }
     [[nodiscard]] eng::ValueVector get_start_skill_level() const { return start_skill_level; }
     [[nodiscard]] int get_hero_which_selected() const { return hero_which_selected; }
@@ -310,8 +314,9 @@ private:
     int enemy_sold_num = 0;
     int fangyuta_hp[4] = {0, 0, 0, 0};
 
-    int player_golds = 0;
-    int player_liangcao = 110;
+    // Provisions, gold and the provision machines.
+    BattleEconomy economy;
+    CardCooldowns card_cooldowns;
     bool is_win_lose = false;
     int is_lose = 0;
     eng::RefPtr<eng::Widget> fight_ui;
@@ -345,8 +350,6 @@ private:
     int fight_second = 0;
     float fight_time = 0;
     float buff_clock = 0;
-    int liangcao_second = 0;
-    std::map<int, int> liangcao_build_time;
     eng::ValueVector playerSold;
     int hero_which_selected = -1;
     eng::ValueVector start_skill_level;

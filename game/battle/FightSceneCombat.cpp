@@ -590,7 +590,7 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
             }
         }
         if (unit.get_soldid() == 301) {
-            liangcao_build_time.erase(e.unit);
+            economy.remove_machine(e.unit);
         }
         kill_unit(e.unit, the_target && unit.get_yes_xiangyu_no() == 1 ? -1 : kNoPairing);
         eng::log("sold:%d is dead", unit.get_soldid());

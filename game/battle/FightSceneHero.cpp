@@ -219,7 +219,7 @@ void FightScene::hero_skill_hurt()
             }
             if (left < 1) {
                 if (unit.get_soldid() == 301) {
-                    liangcao_build_time.erase(static_cast<int>(u));
+                    economy.remove_machine(static_cast<int>(u));
                 }
                 kill_unit(static_cast<int>(u), kNoPairing);
             }
