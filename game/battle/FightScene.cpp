@@ -512,6 +512,7 @@ void FightScene::start_clocks()
     schedule([this](float dt) { bdSkill_jishiqi(dt); }, 0.1f, "bdSkill_jishiqi");
     // After every other clock, where the cooldowns ran as actions: a card is ready on the same frame.
     schedule([this](float dt) { advance_cooldowns(dt); }, 0.0f, "advance_cooldowns");
+    schedule([this](float dt) { tool_flight(dt); }, 0.0f, "tool_flight");
     BattleSpeed::apply(BattleSpeed::stored());
     ReplayRecorder::begin(*this);
 }
@@ -524,6 +525,7 @@ void FightScene::stop_clocks()
     clocks_running = false;
     unscheduleUpdate();
     unscheduleAllCallbacks();
+    drop_tools();
 }
 
 void FightScene::update(float)

@@ -17,6 +17,7 @@
 #include "game/battle/model/BattleEconomy.h"
 #include "game/battle/model/BattleModel.h"
 #include "game/battle/model/CardCooldowns.h"
+#include "game/battle/model/Projectiles.h"
 #include "game/battle/model/Strike.h"
 #include "game/battle/model/WaveSchedule.h"
 #include "game/tutorial/LayerFlowMe.h"
@@ -107,6 +108,8 @@ public:
                                   int pairing);
     void go_tool(int pairing);
     void go_actTx(int pairing);
+    // Every frame: the projectiles fly on and the ones that arrive strike.
+    void tool_flight(float dt);
     void fighting_hp_fighted(int pairing);
     void re_or_stop(int op, int unit, int idle = 0);
     [[nodiscard]] const BattleModel& get_model() const { return model; }
@@ -317,6 +320,15 @@ private:
     // Provisions, gold and the provision machines.
     BattleEconomy economy;
     CardCooldowns card_cooldowns;
+    // The projectiles in flight, and the picture of each, by projectile id.
+    Projectiles projectiles;
+    std::vector<eng::RefPtr<eng::Sprite>> tool_views;
+    // What arrived this frame, and the node whose action lands it at the frame's end.
+    std::vector<Projectiles::Landing> tools_landing;
+    eng::RefPtr<eng::Node> tool_lander;
+    void land_tools();
+    // The battle has stopped: what is still in the air goes, harmlessly.
+    void drop_tools();
     bool is_win_lose = false;
     int is_lose = 0;
     eng::RefPtr<eng::Widget> fight_ui;

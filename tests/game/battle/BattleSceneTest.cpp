@@ -490,6 +490,35 @@ TEST_F(BattleScene, ARangedStrikeFliesToItsTargetAndLandsOnArrival)
     EXPECT_TRUE(logged("in go_tool"));
 }
 
+TEST_F(BattleScene, AnArrowWhoseTargetFellOrWhoseBattleEndedInFlightLandsHarmlessly)
+{
+    sql("update user set havedSold='301,28'");
+    for (const bool decided : {false, true}) {
+        FightScene* scene = startBattle(1, 2, {0, 1});
+        stepSeconds(2.3);
+        deploy(1, {400, 300});
+        ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+        FightSold& archer = unit(2);
+        FightSold& enemy = unit(3);
+        freeze(archer, 1000);
+        freeze(enemy, 1200);
+        ASSERT_TRUE(
+            stepUntil([scene] { return scene->get_maplayer_1()->getChildByName("tool_sprite") != nullptr; }, 3));
+        if (decided) {
+            scene->over();
+            EXPECT_EQ(scene->get_maplayer_1()->getChildByName("tool_sprite"), nullptr) << "nothing is left in the air";
+        } else {
+            enemy.set_hp(0);
+            enemy.set_yes_dead_no(1);
+        }
+        clearLog();
+        stepSeconds(0.5);
+        EXPECT_EQ(enemy.get_hp(), decided ? 200 : 0) << decided;
+        EXPECT_FALSE(logged("in go_actTx 12")) << "no hit is shown on a fallen or decided target";
+        EXPECT_EQ(scene->get_maplayer_1()->getChildByName("tool_sprite"), nullptr) << decided;
+    }
+}
+
 TEST_F(BattleScene, StrikesHandTheirEffectsToTheUnitStruck)
 {
     sql("update user set havedSold='301,27'");
