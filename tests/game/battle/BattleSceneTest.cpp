@@ -54,6 +54,22 @@ protected:
         return unit(2).get_locked_who().empty() ? -1 : unit(2).get_locked_who()[0].asInt();
     }
 
+    // A player archer (unit 2) at 1000 and an enemy (unit 3) at 1200 on lane 2, within
+    // the archer's reach and far out of melee, once the archer's first arrow is in the air.
+    // The arrow's picture, or null when none was loosed.
+    eng::Node* arrowInFlight()
+    {
+        sql("update user set havedSold='301,28'");
+        FightScene* scene = startBattle(1, 2, {0, 1});
+        stepSeconds(2.3);
+        deploy(1, {400, 300});
+        EXPECT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+        freeze(unit(2), 1000);
+        freeze(unit(3), 1200);
+        stepUntil([scene] { return scene->get_maplayer_1()->getChildByName("tool_sprite") != nullptr; }, 3);
+        return scene->get_maplayer_1()->getChildByName("tool_sprite");
+    }
+
     // Holds a unit where it is: its walk no longer moves it.
     void freeze(FightSold& u, float x) const
     {
@@ -473,18 +489,11 @@ TEST_F(BattleScene, SplashReachesTheLanesOfItsPatternWithinRangeAndKillsAtZero)
 
 TEST_F(BattleScene, ARangedStrikeFliesToItsTargetAndLandsOnArrival)
 {
-    sql("update user set havedSold='301,28'");
-    FightScene* scene = startBattle(1, 2, {0, 1});
-    stepSeconds(2.3);
-    deploy(1, {400, 300});
-    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
-    FightSold& archer = unit(2);
+    eng::Node* arrow = arrowInFlight();
+    ASSERT_NE(arrow, nullptr);
     FightSold& enemy = unit(3);
-    freeze(archer, 1000);
-    freeze(enemy, 1200); // within reach 250, far out of melee
-    ASSERT_TRUE(stepUntil([scene] { return scene->get_maplayer_1()->getChildByName("tool_sprite") != nullptr; }, 3));
     EXPECT_EQ(enemy.get_hp(), 200) << "the arrow is still in the air";
-    EXPECT_LT(scene->get_maplayer_1()->getChildByName("tool_sprite")->getScaleX(), 0);
+    EXPECT_LT(arrow->getScaleX(), 0);
     ASSERT_TRUE(stepUntil([&enemy] { return enemy.get_hp() < 200; }, 1));
     EXPECT_EQ(enemy.get_hp(), 150);
     EXPECT_TRUE(logged("in go_tool"));
@@ -492,18 +501,10 @@ TEST_F(BattleScene, ARangedStrikeFliesToItsTargetAndLandsOnArrival)
 
 TEST_F(BattleScene, AnArrowWhoseTargetFellOrWhoseBattleEndedInFlightLandsHarmlessly)
 {
-    sql("update user set havedSold='301,28'");
     for (const bool decided : {false, true}) {
-        FightScene* scene = startBattle(1, 2, {0, 1});
-        stepSeconds(2.3);
-        deploy(1, {400, 300});
-        ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
-        FightSold& archer = unit(2);
+        ASSERT_NE(arrowInFlight(), nullptr);
+        FightScene* scene = battle();
         FightSold& enemy = unit(3);
-        freeze(archer, 1000);
-        freeze(enemy, 1200);
-        ASSERT_TRUE(
-            stepUntil([scene] { return scene->get_maplayer_1()->getChildByName("tool_sprite") != nullptr; }, 3));
         if (decided) {
             scene->over();
             EXPECT_EQ(scene->get_maplayer_1()->getChildByName("tool_sprite"), nullptr) << "nothing is left in the air";

@@ -21,6 +21,7 @@ std::vector<int> kept_seconds(const std::vector<int>& seconds)
 WaveSchedule schedule_at(const std::vector<int>& seconds, bool first_level = false)
 {
     std::vector<LevelWave> waves;
+    waves.reserve(seconds.size());
     for (const int t : seconds) {
         waves.push_back({t, {1}, {0}});
     }
