@@ -21,7 +21,8 @@ constexpr int kLastWaveText = 66;
 void FightScene::readGuankaJson()
 {
     guan_ka = GuanKa::create();
-    wave_schedule = WaveSchedule({}, zhangjie == 1 && guanka == 1);
+    const bool first_level = zhangjie == 1 && guanka == 1;
+    wave_schedule = WaveSchedule({}, first_level);
     Json::Value root;
     if (!BattleJson::load(guanka_path, root)) {
         eng::log("FightScene: level file %s is missing or does not parse; the level has no waves", guanka_path.c_str());
@@ -58,7 +59,7 @@ void FightScene::readGuankaJson()
     }
     guan_ka->set_guanka_queue_count(static_cast<int>(kept.size()));
     guan_ka->set_the_guanka_sold(BattleJson::textOf(root, "LoadTypes"));
-    wave_schedule = WaveSchedule(std::move(kept), zhangjie == 1 && guanka == 1);
+    wave_schedule = WaveSchedule(std::move(kept), first_level);
     validate_level(root);
 }
 

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+float CardCooldowns::Cooldown::done() const
+{
+    return std::clamp(elapsed / duration, 0.0f, 1.0f);
+}
+
 void CardCooldowns::start(int card, float seconds)
 {
     if (card < 0) {
@@ -22,14 +27,9 @@ bool CardCooldowns::cooling(int card) const
            cards_[static_cast<std::size_t>(card)].running;
 }
 
-float CardCooldowns::done_fraction(const Cooldown& c) const
-{
-    return std::clamp(c.elapsed / c.duration, 0.0f, 1.0f);
-}
-
 float CardCooldowns::left(int card) const
 {
-    return cooling(card) ? 1 - done_fraction(cards_[static_cast<std::size_t>(card)]) : 0;
+    return cooling(card) ? 1 - cards_[static_cast<std::size_t>(card)].done() : 0;
 }
 
 std::vector<int> CardCooldowns::advance(float dt)
@@ -45,7 +45,7 @@ std::vector<int> CardCooldowns::advance(float dt)
         } else {
             c.elapsed += dt;
         }
-        if (done_fraction(c) >= 1) {
+        if (c.done() >= 1) {
             c.running = false;
             ready.push_back(static_cast<int>(i));
         }

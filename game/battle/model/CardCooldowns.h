@@ -22,7 +22,8 @@ private:
         float elapsed = 0;
         bool first_frame = true;
         bool running = false;
+        // How much of it is behind it, 0 to 1, as a timed action reckons it.
+        [[nodiscard]] float done() const;
     };
-    [[nodiscard]] float done_fraction(const Cooldown& c) const;
     std::vector<Cooldown> cards_;
 };
