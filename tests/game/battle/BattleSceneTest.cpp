@@ -1,4 +1,5 @@
 #include "engine/core/ActionManager.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "game/battle/FightScene.h"
@@ -221,6 +222,25 @@ TEST_F(BattleScene, ACardCannotBeTakenWhileItCoolsDownOrCannotBePaid)
     deploy(1, {400, 300});
     EXPECT_EQ(countUnits(0), 1);
     EXPECT_EQ(scene->get_player_liangcao(), 0);
+}
+
+TEST_F(BattleScene, ADeployedCardsCoverShowsItsCooldownRunningDownAndGoesWhenItIsReady)
+{
+    FightScene* scene = startBattle(1, 2, {0, 1});
+    stepSeconds(2.3);
+    XSold& card = *scene->get_player_sold_vector()[1];
+    ASSERT_EQ(card.get_toufang_state(), 2);
+    const float cd = card.get_cd();
+    ASSERT_GT(cd, 0.5f);
+    deploy(1, {400, 300});
+    ASSERT_TRUE(stepUntil([&card] { return card.get_toufang_state() == 1; }, 0.2));
+    auto* cover = dynamic_cast<eng::ProgressTimer*>(scene->getChildByName("progress1"));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_GT(cover->getPercentage(), 95);
+    stepSeconds(cd / 2);
+    EXPECT_NEAR(cover->getPercentage(), 50, 5);
+    ASSERT_TRUE(stepUntil([&card] { return card.get_toufang_state() == 2; }, cd));
+    EXPECT_EQ(scene->getChildByName("progress1"), nullptr);
 }
 
 TEST_F(BattleScene, ABuildingNeedsAFreeSpotOnItsLane)
