@@ -109,7 +109,7 @@ bool FightScene::init()
     createUI();
     initEnemys();
     initZnEnemys();
-    modify_player_liangcao(1, 500);
+    modify_player_liangcao(1, BattleEconomy::kStartGrant);
     read_fight_tishi();
     return true;
 }

@@ -108,7 +108,7 @@ void FightScene::initEnemys()
 
 void FightScene::Jishiqi(float)
 {
-    modify_player_liangcao(1, 1);
+    modify_player_liangcao(1, BattleEconomy::kIncomePerSecond);
     createGkEnemys();
 }
 

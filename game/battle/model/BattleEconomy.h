@@ -8,8 +8,12 @@
 // stored gold, which only the machines spend.
 class BattleEconomy {
 public:
-    // Provisions when the battle is built, before the start-up grant.
+    // Provisions when the battle is built, and what the battle's start adds to them: it
+    // starts with 610.
     static constexpr int kBuiltProvisions = 110;
+    static constexpr int kStartGrant = 500;
+    // What every second of the battle adds.
+    static constexpr int kIncomePerSecond = 1;
 
     // A resource change by type code: 0 subtracts, 1 adds, 2 changes nothing, any other
     // sets 0. The new value, or the old one when the change is refused (type 2, or below 0).
