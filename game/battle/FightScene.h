@@ -15,6 +15,7 @@
 #include "game/battle/SmartConfig.h"
 #include "game/battle/XSold.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/EffectRules.h"
 #include "game/battle/model/Strike.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/units/Sold.h"
@@ -197,6 +198,8 @@ public:
     void animation_listener(eng::Armature* armature);
     // The unit carries a stun that is in force.
     [[nodiscard]] bool carries_stun(int unit) const;
+    // The unit carries a stun in force other than its effect j.
+    [[nodiscard]] bool another_stun_in_force(int unit, size_t j) const;
     [[nodiscard]] float get_buff_clock() const { return buff_clock; }
 
     // --- tutorial
@@ -388,6 +391,8 @@ private:
     void install_walk(int u, const eng::RefPtr<eng::Action>& walk);
     void knock_back(int u, int distance);
     void release_from_fights(int u);
+    // An effect applied or taken back, as its animation shows it.
+    void show_effect_event(const BattleEvent& event, const EffectRules::Outcome& outcome);
     // Which entry of a unit holds its "in force" flag (attack-limited and giver-bound effects).
     std::map<int, size_t> in_force_entry;
 };

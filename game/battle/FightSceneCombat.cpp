@@ -606,6 +606,8 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
     }
     case BattleEvent::Kind::Result:
     case BattleEvent::Kind::Met:
-    case BattleEvent::Kind::WallReached: break;
+    case BattleEvent::Kind::WallReached:
+    case BattleEvent::Kind::EffectOn:
+    case BattleEvent::Kind::EffectOff: break;
     }
 }
