@@ -283,7 +283,8 @@ private:
     void colour_card_costs();
     void set_bar_percent(FightSold& unit, int percent) const;
     void kill_unit(int u, int pairing);
-    void hand_over_effect(int from, int to, const SkillEffect& effect);
+    // Adds a copy of the attacker's effect to the unit struck, its counter starting at over.
+    void hand_over_effect(int from, int to, const SkillEffect& effect, float over);
     void on_hit_effects(int i, int j);
     // A unit as a strike sees it, and what the scene shows of a strike's events.
     [[nodiscard]] Fighter fighter(int u) const;
