@@ -184,8 +184,8 @@ public:
     [[nodiscard]] FightSold* living_hero() const;
     // The pairing the hero fights in as the attacker (one with a living target first), -1 for none.
     [[nodiscard]] int hero_pairing() const;
-    [[nodiscard]] int get_hero_dead_seconds() const { return hero_dead_seconds; }
-    [[nodiscard]] int get_hero_go_home_percent() const { return hero_go_home_percent; }
+    [[nodiscard]] int get_hero_dead_seconds() const { return model.hero().dead_seconds(); }
+    [[nodiscard]] int get_hero_go_home_percent() const { return model.hero().way_home_percent(); }
 
     // --- effects
     // The effect clock (every 0.1 s): moves each living unit's own effects through their states.
@@ -381,10 +381,6 @@ private:
     void show_hero_skill_cover(bool on);
     // The unit walks on from where it stands.
     void walk_on(int u);
-    // Seconds left of the death cooldown, as "Num_LifeTime" shows them.
-    int hero_dead_seconds = 0;
-    // What is left of the way-home bar, in percent.
-    int hero_go_home_percent = 0;
     // The hero unit whose death was last handled: a death is handled once, whatever reports it.
     int hero_death_handled = -1;
     // --- effects
