@@ -12,6 +12,20 @@ std::vector<int> lanes(int h_type, int lane)
     return CombatRules::splash_lanes(h_type, lane);
 }
 
+bool reaches(const Skill& skill, float x, float y, int lane, const Target& t)
+{
+    if (t.dead || t.side != skill.will_hit_who) {
+        return false;
+    }
+    const std::vector<int> reached = lanes(skill.h_type, lane);
+    if (std::find(reached.begin(), reached.end(), t.lane) == reached.end()) {
+        return false;
+    }
+    const float x0 = x - static_cast<float>(skill.w / 2);
+    const float y0 = y - 400;
+    return t.x >= x0 && t.x <= x0 + static_cast<float>(skill.w) && t.y >= y0 && t.y <= y0 + 800;
+}
+
 Outcome hurt(const Skill& skill, float x, float y, int lane, std::span<const Target> field)
 {
     Outcome out;
@@ -19,15 +33,8 @@ Outcome hurt(const Skill& skill, float x, float y, int lane, std::span<const Tar
     if (skill.hurttype != kDamage && skill.hurttype != kHeal) {
         return out;
     }
-    const std::vector<int> reached = lanes(skill.h_type, lane);
-    const float x0 = x - static_cast<float>(skill.w / 2);
-    const float x1 = x0 + static_cast<float>(skill.w);
-    const float y0 = y - 400;
-    const float y1 = y0 + 800;
     for (const Target& t : field) {
-        if (t.dead || t.side != skill.will_hit_who ||
-            std::find(reached.begin(), reached.end(), t.lane) == reached.end() || t.x < x0 || t.x > x1 || t.y < y0 ||
-            t.y > y1) {
+        if (!reaches(skill, x, y, lane, t)) {
             continue;
         }
         Hit hit;

@@ -48,6 +48,9 @@ struct Outcome {
 // The lanes the skill reaches from the hero's lane.
 std::vector<int> lanes(int h_type, int lane);
 
+// Whether the skill cast by a hero at (x, y) on `lane` reaches the unit.
+bool reaches(const Skill& skill, float x, float y, int lane, const Target& t);
+
 Outcome hurt(const Skill& skill, float x, float y, int lane, std::span<const Target> field);
 
 } // namespace HeroSkillCast
