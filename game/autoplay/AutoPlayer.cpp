@@ -531,8 +531,8 @@ bool AutoPlayer::skill_pays(const FightScene& battle) const
             continue;
         }
         const eng::Vec2 p = unit->get_fight_sold()->getPosition();
-        const HeroSkillCast::Target target{-1, unit->get_type(), unit->get_line(), p.x, p.y, unit->get_hp(),
-                                           unit->get_hp_limit(), unit->get_yes_dead_no() == 1};
+        const HeroSkillCast::Target target{-1,  unit->get_type(), unit->get_line(),     p.x,
+                                           p.y, unit->get_hp(),   unit->get_hp_limit(), unit->get_yes_dead_no() == 1};
         if (!HeroSkillCast::reaches(cast, at.x, at.y, hero->get_line(), target)) {
             continue;
         }

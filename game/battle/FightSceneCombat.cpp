@@ -9,9 +9,9 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/battle/FightScene.h"
-#include "game/battle/model/OnHitRules.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/EffectTimer.h"
+#include "game/battle/model/OnHitRules.h"
 #include "game/battle/model/Strike.h"
 #include "game/widgets/MusicManger.h"
 

@@ -111,7 +111,8 @@ bool FightScene::carries_stun(int u) const
     const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
     for (size_t j = 0; j < unit.buff_count(); ++j) {
         const SkillEffect& e = *unit.buff_at(j);
-        if (e.get_effect_type() == EffectRules::kStun && e.get_will_hit_who() == 0 && unit.state_at(j) == EffectTimer::kActive) {
+        if (e.get_effect_type() == EffectRules::kStun && e.get_will_hit_who() == 0 &&
+            unit.state_at(j) == EffectTimer::kActive) {
             return true;
         }
     }

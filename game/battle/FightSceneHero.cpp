@@ -176,7 +176,8 @@ void FightScene::litener_hero_skill_button(eng::Ref*, eng::Widget::TouchEventTyp
     HeroSkill* skill = card >= 0 ? player_sold_vector[static_cast<size_t>(card)]->get_heroSkill() : nullptr;
     // The clock may run out while nobody can cast: no hero on the field, or one on its way home.
     const bool can_cast = living_hero() && !model.hero().going_home();
-    const auto touch = HeroCommand::skill_touch(hero_skill_enabled, can_cast, skill ? skill->get_hero_skill_state() : -1);
+    const auto touch =
+        HeroCommand::skill_touch(hero_skill_enabled, can_cast, skill ? skill->get_hero_skill_state() : -1);
     if (touch != HeroCommand::SkillTouch::Ignored) {
         hero_skill_enabled = false; // spent until the clock or the cast ends, whether it casts or not
     }

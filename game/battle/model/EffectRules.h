@@ -10,7 +10,16 @@
 // and moves the unit.
 namespace EffectRules {
 
-enum Kind { kHealth = 1, kAttack = 2, kArmour = 3, kInterval = 4, kSpeed = 5, kKnockBack = 6, kInvincible = 7, kStun = 8 };
+enum Kind {
+    kHealth = 1,
+    kAttack = 2,
+    kArmour = 3,
+    kInterval = 4,
+    kSpeed = 5,
+    kKnockBack = 6,
+    kInvincible = 7,
+    kStun = 8
+};
 
 // The statistics an effect may change.
 struct Stats {
@@ -60,7 +69,7 @@ struct Outcome {
         int from = 0;
         int to = 0;
     };
-    std::optional<Pace> pace; // its walk changes speed
+    std::optional<Pace> pace;      // its walk changes speed
     std::optional<int> knock_back; // pushed this far back from its enemy, out of its fights
     std::vector<BattleEvent> events;
 };
