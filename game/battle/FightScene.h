@@ -22,6 +22,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -196,10 +197,8 @@ public:
     void bd_xiaoguo_donhua(int id, int unit, int lasting, int phase);
     // A one-shot effect animation removes itself once its "use" has played.
     void animation_listener(eng::Armature* armature);
-    // The unit carries a stun that is in force.
-    [[nodiscard]] bool carries_stun(int unit) const;
-    // The unit carries a stun in force other than its effect j.
-    [[nodiscard]] bool another_stun_in_force(int unit, size_t j) const;
+    // The unit carries a stun that is in force (besides its effect `besides`).
+    [[nodiscard]] bool carries_stun(int unit, size_t besides = SIZE_MAX) const;
     [[nodiscard]] float get_buff_clock() const { return buff_clock; }
 
     // --- tutorial

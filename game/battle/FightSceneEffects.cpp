@@ -103,7 +103,7 @@ void FightScene::bdSkill_jishiqi(float)
     }
 }
 
-bool FightScene::carries_stun(int u) const
+bool FightScene::carries_stun(int u, size_t besides) const
 {
     if (u < 0 || static_cast<size_t>(u) >= fight_sold_vector.size()) {
         return false;
@@ -111,7 +111,7 @@ bool FightScene::carries_stun(int u) const
     const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
     for (size_t j = 0; j < unit.buff_count(); ++j) {
         const SkillEffect& e = *unit.buff_at(j);
-        if (e.get_effect_type() == EffectRules::kStun && e.get_will_hit_who() == 0 &&
+        if (j != besides && e.get_effect_type() == EffectRules::kStun && e.get_will_hit_who() == 0 &&
             unit.state_at(j) == EffectTimer::kActive) {
             return true;
         }
@@ -139,18 +139,6 @@ void set_stats(FightSold& unit, const EffectRules::Stats& s)
 
 } // namespace
 
-bool FightScene::another_stun_in_force(int u, size_t j) const
-{
-    const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
-    for (size_t other = 0; other < unit.buff_count(); ++other) {
-        if (other != j && unit.buff_at(other)->get_effect_type() == EffectRules::kStun &&
-            unit.state_at(other) == EffectTimer::kActive) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void FightScene::go_effect(int phase, int j, int kind, int, int u)
 {
     if (u < 0 || static_cast<size_t>(u) >= fight_sold_vector.size()) {
@@ -171,7 +159,7 @@ void FightScene::go_effect(int phase, int j, int kind, int, int u)
     applied.duration_kind = static_cast<int>(e.get_bd_skill_param_zero());
     applied.count = unit.count_at(entry);
     applied.holds_while_fighting = holds_while_fighting(unit);
-    applied.another_stun_in_force = kind == EffectRules::kStun && phase == 1 && another_stun_in_force(u, entry);
+    applied.another_stun_in_force = kind == EffectRules::kStun && phase == 1 && carries_stun(u, entry);
     applied.engaged = unit.get_yes_xiangyu_no() != 0;
     applied.at_wall = unit.get_is_hitWall();
     const EffectRules::Outcome out = EffectRules::go(phase, applied, stats_of(unit));

@@ -36,7 +36,6 @@ public:
     void start_death_cooldown(float seconds);
     // One 1 s tick; true when it is over and the hero may come again.
     bool death_tick();
-    [[nodiscard]] bool dead_cooling() const { return dead_seconds_ > 0; }
     [[nodiscard]] int dead_seconds() const { return dead_seconds_; }
 
 private:
