@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -104,6 +105,14 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture)
     return t;
 }
 
+bool SdlRenderer::offOutput(float x0, float y0, float x1, float y1) const
+{
+    int w = 0;
+    int h = 0;
+    outputSize(w, h);
+    return x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(w) || y0 >= static_cast<float>(h);
+}
+
 void SdlRenderer::beginFrame(Color4B clear)
 {
     clips_.clear();
@@ -126,15 +135,24 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     }
     const Mapping m = mapping();
 
-    SDL_Texture* sdlTexture = texture ? upload(*texture) : nullptr;
     scratchXY_.resize(vertices.size() * 2);
     scratchUV_.resize(vertices.size() * 2);
     scratchColor_.resize(vertices.size() * 4);
+    float x0 = std::numeric_limits<float>::max();
+    float y0 = x0;
+    float x1 = std::numeric_limits<float>::lowest();
+    float y1 = x1;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const Vertex& v = vertices[i];
         // On whole pixels, as the quads are: triangles that share an edge (a map's tiles) meet exactly.
-        scratchXY_[i * 2] = std::round(v.position.x * m.sx + m.ox);
-        scratchXY_[i * 2 + 1] = std::round(m.oy - v.position.y * m.sy);
+        const float x = std::round(v.position.x * m.sx + m.ox);
+        const float y = std::round(m.oy - v.position.y * m.sy);
+        scratchXY_[i * 2] = x;
+        scratchXY_[i * 2 + 1] = y;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
         scratchUV_[i * 2] = v.uv.x;
         scratchUV_[i * 2 + 1] = v.uv.y;
         scratchColor_[i * 4] = v.color.r;
@@ -142,6 +160,11 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
         scratchColor_[i * 4 + 2] = v.color.b;
         scratchColor_[i * 4 + 3] = v.color.a;
     }
+    // A crowded field is mostly beyond the screen's edges: what is wholly off it is never sent.
+    if (offOutput(x0, y0, x1, y1)) {
+        return;
+    }
+    SDL_Texture* sdlTexture = texture ? upload(*texture) : nullptr;
     SDL_RenderGeometryRaw(renderer_, sdlTexture, scratchXY_.data(), 2 * sizeof(float),
                           reinterpret_cast<const SDL_Color*>(scratchColor_.data()), 4, scratchUV_.data(),
                           2 * sizeof(float), static_cast<int>(vertices.size()), indices.data(),
@@ -177,7 +200,7 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vec2 corners[4], Color4
     const float y0 = std::round(m.oy - top * m.sy);
     const float y1 = std::round(m.oy - bottom * m.sy);
     const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    if (dst.w <= 0 || dst.h <= 0) {
+    if (dst.w <= 0 || dst.h <= 0 || offOutput(x0, y0, x1, y1)) {
         return;
     }
     if (!texture) {

@@ -43,6 +43,8 @@ private:
         float sx, sy, ox, oy;
     };
     [[nodiscard]] Mapping mapping() const;
+    // Whether an output-pixel box lies wholly off the output, so drawing it would show nothing.
+    [[nodiscard]] bool offOutput(float x0, float y0, float x1, float y1) const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // only for the offscreen renderer

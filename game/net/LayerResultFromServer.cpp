@@ -1,7 +1,6 @@
 #include "game/net/LayerResultFromServer.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
@@ -71,7 +70,7 @@ bool LayerResultFromServer::init()
     circle->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.0f, kCircleDegreesPerSecond)));
     the_layer_Listener(this);
     // While a request waits for its answer, Back does nothing beneath the overlay.
-    eng::Director::getInstance().getBackHandlers().add(this, [] {});
+    on_back({});
     addChild(circle);
     schedule([this](float dt) { load_circle_sprite_can_see_jishiqi(dt); }, kTimerInterval, kTimerKey);
     return true;

@@ -2,8 +2,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefString.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <cstdint>
 #include <string>
@@ -16,9 +16,12 @@
 // centre and puts the login-again dialog (or, for a version check that keeps
 // failing, the server-stopped dialog) on top of itself.
 //
+// It is its own mask: the layer itself takes the touches, so the circle shows
+// over the screen rather than over a dimmed one.
+//
 // Fed by "to_LayerResultFromServer": "<number>,client" from the screen that
 // just made it, "<server text>,server" from the dispatcher.
-class LayerResultFromServer : public eng::Layer {
+class LayerResultFromServer : public ModalDialog {
 public:
     static constexpr const char* kNotification = "to_LayerResultFromServer";
     static constexpr const char* kTimerKey = "load_circle_sprite_can_see_jishiqi";

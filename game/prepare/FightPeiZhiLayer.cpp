@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/NotificationCenter.h"
@@ -25,7 +24,6 @@
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
 #include "game/units/BattleJson.h"
-#include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 #include "game/widgets/TextTishi.h"
 
@@ -72,8 +70,7 @@ bool FightPeiZhiLayer::init()
     get_data_from_xuanguan();
     get_data_from_BuyTouFW();
     // Back leaves the loadout for the campaign map, as its back button does.
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { go_main_city(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { go_main_city(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -350,10 +347,7 @@ void FightPeiZhiLayer::create_PeiZhi()
     }
     initselec_sold();
     initselect_hero();
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("PeiZhi_z_zhao");
-        addChild(mask);
-    }
+    add_mask("PeiZhi_z_zhao");
     addChild(content_layer);
     if (auto guide = LayerFlowMe::start_for_screen(Teach::kLoadout)) {
         addChild(guide);

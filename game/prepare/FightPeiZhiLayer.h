@@ -7,6 +7,7 @@
 #include "engine/ui/Widget.h"
 #include "game/data/Player.h"
 #include "game/prepare/PeiZhiSold.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 // The battle loadout shown over a new battle: up to nine unit slots and one
 // hero slot, filled from what the player owns; slots beyond the unlocked count
 // can be bought. The fight button hands the loadout to the battle.
-class FightPeiZhiLayer : public eng::Layer {
+class FightPeiZhiLayer : public ModalDialog {
 public:
     static eng::RefPtr<FightPeiZhiLayer> create();
     bool init() override;

@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefString.h"
-#include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/actions/RepeatForever.h"
@@ -18,7 +17,6 @@
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/tutorial/Teach.h"
 #include "game/units/BattleJson.h"
-#include "game/widgets/LayerZheZhao.h"
 #include "game/widgets/MusicManger.h"
 
 #include "engine/render/BitmapFont.h"
@@ -99,8 +97,7 @@ bool XuanGuanLayer::init()
         return false;
     }
     createLayer();
-    eng::Director::getInstance().getBackHandlers().add(
-        this, [this] { close_xuanguan(nullptr, eng::Widget::TouchEventType::Ended); });
+    on_back([this] { close_xuanguan(nullptr, eng::Widget::TouchEventType::Ended); });
     return true;
 }
 
@@ -133,10 +130,7 @@ void XuanGuanLayer::read_user_guaka_db_sqlite()
 void XuanGuanLayer::createLayer()
 {
     read_user_guaka_db_sqlite();
-    if (auto mask = LayerZheZhao::create()) {
-        mask->setName("XuanGuan_z_zhao");
-        addChild(mask);
-    }
+    add_mask("XuanGuan_z_zhao");
     layout_root = eng::LayoutReader::load("ui/XuanGuan_1.json");
     if (layout_root) {
         title_image = eng::findWidget<eng::ImageView>(layout_root.get(), "Image_djzbgm");
@@ -431,6 +425,6 @@ void XuanGuanLayer::close_xuanguan(eng::Ref*, eng::Widget::TouchEventType type)
     }
     eng::RefPtr<XuanGuanLayer> self(this);
     // The emptied layer stays attached: it no longer answers Back.
-    eng::Director::getInstance().getBackHandlers().remove(this);
+    release_back();
     removeAllChildren();
 }

@@ -8,12 +8,13 @@
 #include "engine/ui/Widget.h"
 #include "game/data/CampaignShape.h"
 #include "game/data/Player.h"
+#include "game/widgets/ModalDialog.h"
 
 #include <string>
 
 // The campaign map: a page per chapter with fourteen level buttons; levels up
 // to the furthest one reached are playable. Touching one starts its battle.
-class XuanGuanLayer : public eng::Layer {
+class XuanGuanLayer : public ModalDialog {
 public:
     static constexpr int kChapters = CampaignShape::kChapters; // one page each
     static constexpr int kLevelsPerChapter = CampaignShape::kLevelsPerChapter;

@@ -65,20 +65,13 @@ void Sold::create_soldier(int id)
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "SoldType", id);
-    hp_limit = hp = BattleJson::intOf(entry, "hp");
-    hj = BattleJson::intOf(entry, "hj");
+    read_common_fields(entry);
     act = BattleJson::intOf(entry, "act");
-    act_jiange = BattleJson::floatOf(entry, "actjg");
     range = BattleJson::intOf(entry, "range");
     speed = BattleJson::intOf(entry, "speed");
     set_bd_skill_id(BattleJson::textOf(entry, "bdSkillid"));
-    cd = BattleJson::floatOf(entry, "cd");
-    cost = BattleJson::intOf(entry, "cost");
     tool_type = static_cast<int>(BattleJson::floatOf(entry, "toolType"));
     tool_move_type = BattleJson::intOf(entry, "toolMoveType");
-    describe_1 = BattleJson::textOf(entry, "describe_1");
-    describe_2 = BattleJson::textOf(entry, "describe_2");
-    name = BattleJson::textOf(entry, "name");
     far_nearly = BattleJson::intOf(entry, "nearlyFar");
     gong_fang_fuZhu = BattleJson::intOf(entry, "gonFangFu");
     set_goto_zhangjie(BattleJson::textOf(entry, "gotoZhangjie"));
@@ -109,19 +102,12 @@ void Sold::create_hero(int id)
     soldid = id;
     if (const Json::Value& root = UnitCatalogue::document(hero_json); !root.isNull()) {
         const Json::Value& entry = BattleJson::elementOf(root, "HeroType", id - 401);
-        hp_limit = hp = BattleJson::intOf(entry, "hp");
-        hj = BattleJson::intOf(entry, "hj");
+        read_common_fields(entry);
         act = BattleJson::intOf(entry, "act");
-        act_jiange = BattleJson::floatOf(entry, "actjg");
         range = BattleJson::intOf(entry, "range");
         speed = BattleJson::intOf(entry, "speed");
         skill_id = BattleJson::intOf(entry, "Skillid");
-        cd = BattleJson::floatOf(entry, "cd");
-        cost = BattleJson::intOf(entry, "cost");
         dead_cd = BattleJson::floatOf(entry, "deadcd");
-        describe_1 = BattleJson::textOf(entry, "describe_1");
-        describe_2 = BattleJson::textOf(entry, "describe_2");
-        name = BattleJson::textOf(entry, "name");
         heroSkill = std::make_unique<HeroSkill>(skill_id, sold_level);
         heroSkill->create_heroSkill();
     }
@@ -139,14 +125,7 @@ void Sold::create_building(int id)
         return;
     }
     const Json::Value& entry = BattleJson::elementOf(root, "BuildType", id - 301);
-    hp_limit = hp = BattleJson::intOf(entry, "hp");
-    hj = BattleJson::intOf(entry, "hj");
-    act_jiange = BattleJson::floatOf(entry, "actjg");
-    cd = BattleJson::floatOf(entry, "cd");
-    cost = BattleJson::intOf(entry, "cost");
-    describe_1 = BattleJson::textOf(entry, "describe_1");
-    describe_2 = BattleJson::textOf(entry, "describe_2");
-    name = BattleJson::textOf(entry, "name");
+    read_common_fields(entry);
     tool_type = static_cast<int>(BattleJson::floatOf(entry, "toolType"));
     set_goto_zhangjie(BattleJson::textOf(entry, "gotoZhangjie"));
     set_goto_guanka(BattleJson::textOf(entry, "gotoGuanka"));
@@ -167,6 +146,18 @@ void Sold::create_building(int id)
         actTx_path = assets.actTx_path;
         actTx_name = assets.actTx_name;
     }
+}
+
+void Sold::read_common_fields(const Json::Value& entry)
+{
+    hp_limit = hp = BattleJson::intOf(entry, "hp");
+    hj = BattleJson::intOf(entry, "hj");
+    act_jiange = BattleJson::floatOf(entry, "actjg");
+    cd = BattleJson::floatOf(entry, "cd");
+    cost = BattleJson::intOf(entry, "cost");
+    describe_1 = BattleJson::textOf(entry, "describe_1");
+    describe_2 = BattleJson::textOf(entry, "describe_2");
+    name = BattleJson::textOf(entry, "name");
 }
 
 void Sold::take_pictures(const UnitAssets& assets)

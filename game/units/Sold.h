@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 // A unit definition: statistics, pictures and skills of one unit id, filled
 // from the catalogue files. Kinds: 0 player soldier, 1 enemy soldier, 2 hero,
 // 3 city wall, 5 building.
@@ -117,6 +121,8 @@ private:
     void create_building(int id);
     void create_wall(int id);
     void take_pictures(const UnitAssets& assets);
+    // The fields every catalogue entry has: health, armour, strike interval, cooldown, cost, texts.
+    void read_common_fields(const Json::Value& entry);
 
     std::string sold_touXiang;
     std::string sold_tubiao_one;

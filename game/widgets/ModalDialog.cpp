@@ -23,6 +23,11 @@ void ModalDialog::on_back(std::function<void()> action)
         this, action ? std::move(action) : [] {});
 }
 
+void ModalDialog::release_back()
+{
+    eng::Director::getInstance().getBackHandlers().remove(this);
+}
+
 void ModalDialog::show_message(eng::Node* layout, const char* layout_file, int n)
 {
     auto* label = eng::findWidget<eng::Text>(layout, "Label_txt");

@@ -13,6 +13,8 @@ protected:
     void add_mask(const char* name = "z_zhao");
     // What Back does while the dialog is open; an empty action holds Back here, so nothing beneath acts.
     void on_back(std::function<void()> action);
+    // Back no longer answers to the dialog (one emptied but still attached).
+    void release_back();
     // Shows text n of "txt.json" in the layout's "Label_txt", in the dialogs' font; logs when there is none.
     static void show_message(eng::Node* layout, const char* layout_file, int n);
 };

@@ -117,6 +117,29 @@ TEST_F(RenderTest, SpriteShowsItsPictureScaledFlippedAndFaded)
     EXPECT_EQ(faded.g, 0);
 }
 
+TEST_F(RenderTest, SpritesOverTheFramesEdgeShowTheirPartInside)
+{
+    // What lies wholly off the frame is not drawn; what crosses an edge must still show.
+    struct Case {
+        float x, y, rotation;
+        int seenX, seenY;
+    };
+    for (const Case& c : {Case{0, 400, 0, 2, 400}, Case{1280, 400, 0, 1277, 400}, Case{640, 0, 0, 640, 2},
+                          Case{640, 800, 0, 640, 797}, Case{-90, 400, 45, 2, 400}, Case{1370, 400, 45, 1277, 400}}) {
+        scene_->removeAllChildren();
+        auto sprite = Sprite::createWithTexture(quadrantTexture());
+        sprite->setScale(50); // 200 x 200 around its position
+        sprite->setPosition(c.x, c.y);
+        sprite->setRotation(c.rotation);
+        auto gone = Sprite::createWithTexture(quadrantTexture());
+        gone->setScale(50);
+        gone->setPosition(-500, 400);
+        scene_->addChild(sprite);
+        scene_->addChild(gone);
+        EXPECT_NE(at(frame(), c.seenX, c.seenY), Color4B(0, 0, 0)) << c.x << "," << c.y << " turned " << c.rotation;
+    }
+}
+
 TEST_F(RenderTest, SpriteFromMissingPictureIsEmptyAndLogsOnce)
 {
     EXPECT_FALSE(Sprite::create("no/such.png"));

@@ -7,8 +7,8 @@
 #include "game/battle/FightScene.h"
 #include "game/data/SqliteData.h"
 #include "game/prepare/FightPeiZhiLayer.h"
+#include "tests/flows/BattleFixtureFlow.h"
 #include "tests/game/TutorialTestSupport.h"
-#include "tests/support/HeadlessTest.h"
 
 #include <fstream>
 #include <sqlite3.h>
@@ -17,35 +17,10 @@
 
 namespace {
 
-// The game from its start, with the small battle fixtures in front of the shipped assets.
-class BattleFlow : public eng::testing::HeadlessTest {
+// Battles reached from the city, by touches and by the scripted player.
+class BattleFlow : public flows::BattleFixtureFlow {
 protected:
-    void SetUp() override
-    {
-        HeadlessTest::SetUp();
-        director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
-        tutorial_testing::complete_lessons();
-    }
-    void TearDown() override
-    {
-        SceneLogin::loaded_files = 0;
-        HeadlessTest::TearDown();
-    }
-
-    bool startToCity()
-    {
-        return launch(app) && stepUntil([this] { return dynamic_cast<MainCityScreen*>(root()) != nullptr; }, 30);
-    }
-
-    eng::Node* root() const
-    {
-        eng::Scene* scene = director().getRunningScene();
-        return scene && !scene->getChildren().empty() ? scene->getChildren().front().get() : nullptr;
-    }
-
     std::string column(const char* name) const { return SqliteData().select_x(name, 1, "user"); }
-
-    game::AppDelegate app;
 };
 
 TEST_F(BattleFlow, FromTheCityThroughABattleWonAndBackWithTheFrontierMovedOn)

@@ -21,8 +21,8 @@
 #include "game/net/LayerRegistered.h"
 #include "game/prepare/FightPeiZhiLayer.h"
 #include "game/prepare/LayerBuyTouFW.h"
+#include "tests/flows/BattleFixtureFlow.h"
 #include "tests/game/TutorialTestSupport.h"
-#include "tests/support/HeadlessTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,32 +32,9 @@
 
 namespace {
 
-// The whole game with the small battle fixtures in front of the shipped assets.
-class FeelFlow : public eng::testing::HeadlessTest {
+// How play feels through the whole game: Back, the battle speed, seeds and replays.
+class FeelFlow : public flows::BattleFixtureFlow {
 protected:
-    void SetUp() override
-    {
-        HeadlessTest::SetUp();
-        director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
-        tutorial_testing::complete_lessons();
-    }
-    void TearDown() override
-    {
-        SceneLogin::loaded_files = 0;
-        HeadlessTest::TearDown();
-    }
-
-    bool startToCity()
-    {
-        return launch(app) && stepUntil([this] { return dynamic_cast<MainCityScreen*>(root()) != nullptr; }, 30);
-    }
-
-    eng::Node* root() const
-    {
-        eng::Scene* scene = director().getRunningScene();
-        return scene && !scene->getChildren().empty() ? scene->getChildren().front().get() : nullptr;
-    }
-
     template <typename T> T* first_of() const
     {
         T* found = nullptr;
@@ -84,8 +61,6 @@ protected:
         stepFrames(2);
         return dynamic_cast<FightScene*>(root());
     }
-
-    game::AppDelegate app;
 };
 
 TEST_F(FeelFlow, BackClosesWhatIsOnTopScreenByScreen)

@@ -6,8 +6,8 @@
 #include "game/app/SceneLogin.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/battle/FightScene.h"
+#include "tests/flows/BattleFixtureFlow.h"
 #include "tests/game/TutorialTestSupport.h"
-#include "tests/support/HeadlessTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,20 +17,8 @@
 namespace {
 
 // The scripted player from the start of the game, on the small battle fixtures.
-class ScriptedPlayer : public eng::testing::HeadlessTest {
+class ScriptedPlayer : public flows::BattleFixtureFlow {
 protected:
-    void SetUp() override
-    {
-        HeadlessTest::SetUp();
-        director().getFileUtils().setSearchPaths({fixturesDir() + "/battle", assetsDir()});
-        tutorial_testing::complete_lessons();
-    }
-    void TearDown() override
-    {
-        SceneLogin::loaded_files = 0;
-        HeadlessTest::TearDown();
-    }
-
     static FightScene* battle()
     {
         eng::Scene* scene = eng::Director::getInstance().getRunningScene();
@@ -48,7 +36,6 @@ protected:
         return battle()->living_hero();
     }
 
-    game::AppDelegate app;
     std::vector<std::string> lines;
 };
 
