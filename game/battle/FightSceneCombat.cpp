@@ -421,6 +421,9 @@ void FightScene::hand_over_effect(int from, int to, const SkillEffect& effect, f
 void FightScene::on_hit_effects(int i, int j)
 {
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
+    if (attacker.buff_count() == 0) {
+        return; // most units carry nothing to count or hand over
+    }
     const FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
     std::vector<OnHitRules::Carried> carried;
     carried.reserve(attacker.buff_count());

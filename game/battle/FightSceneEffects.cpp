@@ -178,8 +178,8 @@ void FightScene::go_effect(int phase, int j, int kind, int, int u)
             body->getAnimation()->resume();
         }
     }
-    for (const BattleEvent& event : out.events) {
-        show_effect_event(event, out);
+    if (out.event) {
+        show_effect_event(*out.event, out);
     }
     if (out.stunned == true) {
         re_or_stop(0, u, 0);

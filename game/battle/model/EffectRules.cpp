@@ -135,7 +135,8 @@ Outcome go(int phase, const Applied& e, const Stats& stats)
         break;
     default: return out;
     }
-    out.events.push_back({apply ? BattleEvent::Kind::EffectOn : BattleEvent::Kind::EffectOff, e.unit, e.entry, e.kind});
+    out.event =
+        BattleEvent{apply ? BattleEvent::Kind::EffectOn : BattleEvent::Kind::EffectOff, e.unit, e.entry, e.kind};
     return out;
 }
 

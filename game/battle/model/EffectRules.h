@@ -3,7 +3,6 @@
 #include "game/battle/model/BattleEvent.h"
 
 #include <optional>
-#include <vector>
 
 // What each effect kind does to a unit when it is applied (phase 0) or taken back
 // (phase 1): its statistics, its stun, its pace, a push; the scene shows the result
@@ -69,9 +68,9 @@ struct Outcome {
         int from = 0;
         int to = 0;
     };
-    std::optional<Pace> pace;      // its walk changes speed
-    std::optional<int> knock_back; // pushed this far back from its enemy, out of its fights
-    std::vector<BattleEvent> events;
+    std::optional<Pace> pace;         // its walk changes speed
+    std::optional<int> knock_back;    // pushed this far back from its enemy, out of its fights
+    std::optional<BattleEvent> event; // EffectOn or EffectOff, when the effect did anything
 };
 
 // Applies (phase 0) or takes back (phase 1) an effect on a unit with these stats.

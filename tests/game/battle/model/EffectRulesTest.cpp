@@ -65,9 +65,8 @@ TEST(EffectRules, StatisticsMoveByTheValueWithinTheirLimits)
         const Outcome out = go(c.phase, effect(c.kind, c.value), stats());
         EXPECT_EQ(out.stats, c.after) << c.what;
         EXPECT_EQ(out.bar_percent, c.bar) << c.what;
-        ASSERT_EQ(out.events.size(), 1U) << c.what;
-        EXPECT_EQ(out.events[0], (BattleEvent{c.phase == 0 ? BattleEvent::Kind::EffectOn : BattleEvent::Kind::EffectOff,
-                                              7, 2, c.kind}))
+        EXPECT_EQ(out.event, (BattleEvent{c.phase == 0 ? BattleEvent::Kind::EffectOn : BattleEvent::Kind::EffectOff, 7,
+                                          2, c.kind}))
             << c.what;
     }
 }
@@ -167,12 +166,12 @@ TEST(EffectRules, AStunHoldsTheUnitUntilTheLastStunEnds)
         bool another, engaged, at_wall;
         std::optional<bool> stunned;
         bool walks_on;
-        size_t events;
+        bool event;
     } cases[] = {
-        {"the last stun frees a walker", false, false, false, false, true, 1},
-        {"one still fighting stays", false, true, false, false, false, 1},
-        {"one at the wall stays", false, false, true, false, false, 1},
-        {"another stun holds it", true, false, false, std::nullopt, false, 0},
+        {"the last stun frees a walker", false, false, false, false, true, true},
+        {"one still fighting stays", false, true, false, false, false, true},
+        {"one at the wall stays", false, false, true, false, false, true},
+        {"another stun holds it", true, false, false, std::nullopt, false, false},
     };
     for (const auto& c : cases) {
         stun.another_stun_in_force = c.another;
@@ -181,8 +180,8 @@ TEST(EffectRules, AStunHoldsTheUnitUntilTheLastStunEnds)
         const Outcome off = go(1, stun, stats());
         EXPECT_EQ(off.stunned, c.stunned) << c.what;
         EXPECT_EQ(off.walks_on, c.walks_on) << c.what;
-        EXPECT_EQ(off.events.size(), c.events) << c.what;
-        EXPECT_EQ(off.animation.has_value(), c.events == 1) << c.what;
+        EXPECT_EQ(off.event.has_value(), c.event) << c.what;
+        EXPECT_EQ(off.animation.has_value(), c.event) << c.what;
     }
 }
 
@@ -191,7 +190,7 @@ TEST(EffectRules, UnknownKindsAndPhasesDoNothing)
     for (const auto& [phase, kind] : {std::pair{0, 9}, std::pair{1, 0}, std::pair{2, 1}, std::pair{-1, 8}}) {
         const Outcome out = go(phase, effect(kind, 30), stats());
         EXPECT_EQ(out.stats, stats()) << phase << " " << kind;
-        EXPECT_TRUE(out.events.empty()) << phase << " " << kind;
+        EXPECT_FALSE(out.event) << phase << " " << kind;
         EXPECT_FALSE(out.animation) << phase << " " << kind;
         EXPECT_FALSE(out.stunned) << phase << " " << kind;
     }
