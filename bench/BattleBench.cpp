@@ -271,4 +271,82 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
 BENCHMARK(BM_BattleModelStepAndClocks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The enemy commander's tick, alone in the model and through the scene's hook.
+#include "game/battle/model/Census.h"
+#include "game/battle/model/Commander.h"
+
+#include <vector>
+
+namespace {
+
+// Draws without a clock: the first of everything.
+class FirstChoice : public Chance {
+public:
+    int number(int low, int /*high*/) override { return low; }
+    int pick(const std::vector<int>& items) override { return items.front(); }
+    int pick_weighted(const std::vector<int>& items, const std::vector<int>& /*weights*/) override
+    {
+        return items.front();
+    }
+};
+
+// The model's tick over a field like the scene bench's (half player soldiers, half
+// enemy soldiers on the four lanes), both cities and a tower a lane, with the shipped
+// thresholds in a level where the commander places units. The thresholds are used
+// up in the first ticks; from then on a tick is the census and the rules' look at
+// their lists, with a reinforcement and the crowded lanes' answers every 40 s.
+void BM_CommanderTick(benchmark::State& state)
+{
+    struct Standing {
+        int soldid, kind, lane, hp;
+    };
+    std::vector<Standing> field = {{200, 3, 100, 3000}, {201, 3, 100, 3000}};
+    for (int lane = 1; lane <= 4; ++lane) {
+        field.push_back({304, 5, lane, 1000});
+    }
+    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+        field.push_back({i % 2 == 0 ? 25 : 5, i % 2, (i / 2) % 4 + 1, 500});
+    }
+    Commander commander;
+    CommanderSettings& s = commander.settings;
+    s.first_deployment_after = 30;
+    s.machine_counts = {3, 5};
+    s.tower_thresholds.fill({1000, 400});
+    s.enemy_city_thresholds = {2400, 1600, 800};
+    s.crowding_thresholds = {6, 10};
+    s.enemy_soldier_cap = 10;
+    s.lane_tables = {std::vector<int>{25, 25, 25, 25}, std::vector<int>{40, 30, 20, 10},
+                     std::vector<int>{10, 20, 30, 40}};
+    commander.set_pool(1, 7, {0, 1, 2, 3, 4, 5, 6, 7});
+    FirstChoice chance;
+    float fight_time = 0;
+    size_t placed = 0;
+    for (auto _ : state) {
+        Census census;
+        for (const Standing& u : field) {
+            census.count(u.soldid, u.kind, u.lane, u.hp);
+        }
+        fight_time += 0.1f;
+        placed += commander.tick(census, {static_cast<int>(fight_time), fight_time, true}, chance).placements.size();
+    }
+    state.counters["units"] = static_cast<double>(field.size());
+    state.counters["placed"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_CommanderTick)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The scene's hook on the scene bench's field: the census over the units as the
+// scene holds them, then the tick (the level places nothing, so the field keeps its size).
+void BM_CommanderSceneTick(benchmark::State& state)
+{
+    Field field = build(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        field.battle->zn_enemy_jishiqi(0.1f);
+    }
+    state.counters["units"] = static_cast<double>(field.battle->get_fight_sold_vector().size());
+    tearDown(field);
+}
+BENCHMARK(BM_CommanderSceneTick)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
 BENCHMARK_MAIN();

@@ -173,16 +173,7 @@ void FightScene::readPlayerSoldJson()
 
 void FightScene::restore()
 {
-    liangcao_machine_count = 0;
-    for (int& n : line_player_sold_num) {
-        n = 0;
-    }
-    player_city_hp = 0;
-    enemy_city_hp = 0;
-    enemy_sold_num = 0;
-    for (int& n : fangyuta_hp) {
-        n = 0;
-    }
+    census = Census{};
 }
 
 int FightScene::change_line_line_to_pix(int line)

@@ -15,6 +15,7 @@
 #include "game/battle/SmartConfig.h"
 #include "game/battle/XSold.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/Census.h"
 #include "game/battle/model/EffectRules.h"
 #include "game/battle/model/Strike.h"
 #include "game/tutorial/LayerFlowMe.h"
@@ -305,12 +306,7 @@ private:
     int yes_xiangyu_enemy_no = 0;
     bool is_last_wave = false;
     std::vector<std::string> tishi_list;
-    int liangcao_machine_count = 0;
-    int line_player_sold_num[4] = {0, 0, 0, 0};
-    int player_city_hp = 0;
-    int enemy_city_hp = 0;
-    int enemy_sold_num = 0;
-    int fangyuta_hp[4] = {0, 0, 0, 0};
+    Census census;
 
     int player_golds = 0;
     int player_liangcao = 110;
@@ -367,14 +363,11 @@ private:
     std::unique_ptr<GoldWriter> gold_writer;
 
     // --- enemy commander
-    // A deployment whose unit type and lane the commander draws.
-    void picked_deployment();
     std::unique_ptr<SmartConfig> smart_config;
     int wave_enemies_placed = 0;
     int commander_enemies_placed = 0;
     int liangcao_spent = 0;
     int hero_skills_cast = 0;
-    bool commander_pool_empty_logged = false;
     // --- hero
     void arm_hero_run(bool on);
     void show_hero_skill_cover(bool on);

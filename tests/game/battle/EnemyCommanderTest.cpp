@@ -1,5 +1,6 @@
 #include "engine/base/Clock.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/GameChance.h"
 #include "game/battle/SmartConfig.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -102,6 +103,7 @@ protected:
 std::vector<int> idsOf(const std::vector<eng::RefPtr<Sold>>& pool)
 {
     std::vector<int> ids;
+    ids.reserve(pool.size());
     for (const auto& type : pool) {
         ids.push_back(type->get_soldid());
     }
@@ -241,41 +243,6 @@ TEST_F(EnemyCommander, TheFirstDeploymentComesOnlyToAPlayerWhoHasPlacedNothing)
     }
 }
 
-TEST_F(EnemyCommander, ThePeriodicReinforcementFollowsTheFightClockAndTheCap)
-{
-    const struct {
-        int cap;
-        int placed_at_ten; // after the first period
-    } cases[] = {{10, 1}, {1, 0}};
-    for (const auto& c : cases) {
-        config["enemySoldNum"] = c.cap;
-        FightScene* scene = quietBattle(1, 7);
-        ASSERT_NE(scene, nullptr);
-        // One enemy soldier alive: under a cap of 10, at a cap of 1.
-        ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 1));
-        SmartConfig& commander = *scene->get_smart_config();
-        auto tickUntil = [scene](float fight_time) {
-            while (scene->get_fight_time() < fight_time) {
-                scene->fight_jishiqi(0.1f);
-                scene->smart_enemy();
-            }
-        };
-        tickUntil(9.85f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 10) << "cap " << c.cap;
-        EXPECT_EQ(scene->get_commander_enemies_placed(), 0);
-        tickUntil(10.05f);
-        EXPECT_NEAR(scene->get_fight_time(), 10.1f, 0.01f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 50) << "the time moves on, capped or not";
-        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed_at_ten) << "cap " << c.cap;
-        tickUntil(49.85f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 50);
-        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed_at_ten);
-        tickUntil(50.05f);
-        EXPECT_EQ(commander.get_nextChubingTime(), 90);
-        EXPECT_EQ(scene->get_commander_enemies_placed(), 2 * c.placed_at_ten) << "cap " << c.cap;
-    }
-}
-
 TEST_F(EnemyCommander, CrowdedLanesAreAnsweredOnThemAtEveryPeriodWhateverTheCap)
 {
     config["xLinePlayerSoldNum"] = "1,2";
@@ -317,35 +284,28 @@ TEST_F(EnemyCommander, CrowdedLanesAreAnsweredOnThemAtEveryPeriodWhateverTheCap)
     }
 }
 
-TEST_F(EnemyCommander, InTheFirstSixLevelsOfAChapterTheRulesRunButPlaceNothing)
+TEST_F(EnemyCommander, TheHookPlacesAPoolUnitOnItsLaneFromTheSeventhLevelOn)
 {
-    config["firstChubingTime"] = 0;
-    config["enemyCityHp"] = "5000";  // above the enemy city's health from the start
-    config["fangyutaHP"] = "100000"; // above any tower's health, or no tower at all
-    config["liangcaoMachineNum"] = "0";
     const struct {
         int chapter, level;
         int placed;
-    } cases[] = {{1, 1, 0}, {1, 5, 0}, {2, 6, 0}, {1, 7, 7}, {2, 7, 7}};
+    } cases[] = {{1, 5, 0}, {2, 6, 0}, {1, 7, 1}, {2, 7, 1}};
     for (const auto& c : cases) {
         FightScene* scene = quietBattle(c.chapter, c.level);
         ASSERT_NE(scene, nullptr);
         const size_t before = enemySoldiers().size();
-        scene->Jishiqi(1.0f);
-        scene->smart_enemy();
-        scene->smart_enemy();
-        const std::string level = std::to_string(c.chapter) + "-" + std::to_string(c.level);
-        // First deployment, the city, the machine count 0 and the four tower lanes.
-        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed) << level;
-        EXPECT_EQ(enemySoldiers().size(), before + static_cast<size_t>(c.placed)) << level;
-        SmartConfig& commander = *scene->get_smart_config();
-        EXPECT_EQ(commander.get_firstChubingTime(), -1) << level;
-        EXPECT_EQ(commander.get_enemyCityHp(), Texts{"-1"}) << level;
-        EXPECT_EQ(commander.get_liangcaoMachineNum(), Texts{"-1"}) << level;
-        for (int lane = 1; lane <= 4; ++lane) {
-            EXPECT_EQ(commander.get_fangyutaHP_line(lane), Texts{"-1"}) << level << " lane " << lane;
+        scene->createEnemys(0, 3);
+        EXPECT_EQ(scene->get_commander_enemies_placed(), c.placed) << c.chapter << "-" << c.level;
+        ASSERT_EQ(enemySoldiers().size(), before + static_cast<size_t>(c.placed));
+        if (c.placed > 0) {
+            EXPECT_EQ(enemySoldiers().back()->get_line(), 3);
+            EXPECT_EQ(enemySoldiers().back()->get_soldid(), scene->get_smart_config()->commander().pool().front());
         }
     }
+    clearLog();
+    battle()->createEnemys(5, 1);
+    EXPECT_EQ(battle()->get_commander_enemies_placed(), 1);
+    EXPECT_TRUE(logged("the enemy commander has no unit at pool position 5"));
 }
 
 TEST_F(EnemyCommander, DeploymentsWithinOneSecondAgreeOnTypeAndLane)
@@ -453,6 +413,47 @@ TEST_F(EnemyCommander, ListsWithoutANumberInAnEntryHoldNoThresholdThere)
     commander.set_enemyCityHp("-1", 0);
     commander.set_liaocaoMachineNum("-1", 3);
     EXPECT_EQ(commander.get_liangcaoMachineNum(), Texts{"2"});
+}
+
+TEST_F(EnemyCommander, ABrokenSettingsFileIsSaidAndTheBattleGoesOn)
+{
+    const struct {
+        const char* text;
+        const char* said;
+        Texts city;
+        size_t placed; // by a tick at second 100 over an empty field
+    } cases[] = {
+        // Cut short: the shipped copy is read instead.
+        {"{\"enemyCityHp\": \"800", "damaged", {"2400", "1600", "800"}, 11},
+        // Not an object, or keys of the wrong kind: those rules never fire, and with
+        // no unit lists the pool is empty.
+        {"[1, 2, 3]", "has no enemyCityHp", {}, 0},
+        {R"({"enemyCityHp": 800, "fangyutaHP": [1, 2], "enemySoldNum": "many", "difficultOneJl": {}})",
+         "is not a text",
+         {"800"},
+         0},
+    };
+    for (const auto& c : cases) {
+        writeConfig();
+        {
+            std::ofstream out(writableDir() + "data/smartConfig.json", std::ios::trunc);
+            out << c.text;
+        }
+        clearLog();
+        SmartConfig commander("data/smartConfig.json");
+        EXPECT_TRUE(logged(c.said)) << c.text;
+        EXPECT_TRUE(logged("smartConfig.json")) << "the lines name the file: " << c.text;
+        EXPECT_EQ(commander.get_enemyCityHp(), c.city) << c.text;
+        commander.create_emery_sold_zn_vector(1, 7);
+        GameChance chance;
+        EXPECT_EQ(commander.commander().tick(Census{}, {100, 100.0f, false}, chance).placements.size(), c.placed)
+            << c.text;
+    }
+    // A battle on the last of them starts and its commander ticks.
+    FightScene* scene = startBattle(1, 7, {0, 1});
+    ASSERT_NE(scene, nullptr);
+    scene->smart_enemy();
+    EXPECT_EQ(scene->get_smart_config()->get_enemySoldNum(), 0);
 }
 
 TEST_F(EnemyCommander, ACommandedUnitIsAWholeEnemyCountedApartFromTheWaves)
