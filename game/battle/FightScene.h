@@ -18,6 +18,7 @@
 #include "game/battle/model/BattleModel.h"
 #include "game/battle/model/CardCooldowns.h"
 #include "game/battle/model/Census.h"
+#include "game/battle/model/EffectRules.h"
 #include "game/battle/model/Projectiles.h"
 #include "game/battle/model/Strike.h"
 #include "game/battle/model/WaveSchedule.h"
@@ -26,6 +27,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -192,8 +194,8 @@ public:
     [[nodiscard]] FightSold* living_hero() const;
     // The pairing the hero fights in as the attacker (one with a living target first), -1 for none.
     [[nodiscard]] int hero_pairing() const;
-    [[nodiscard]] int get_hero_dead_seconds() const { return hero_dead_seconds; }
-    [[nodiscard]] int get_hero_go_home_percent() const { return hero_go_home_percent; }
+    [[nodiscard]] int get_hero_dead_seconds() const { return model.hero().dead_seconds(); }
+    [[nodiscard]] int get_hero_go_home_percent() const { return model.hero().way_home_percent(); }
 
     // --- effects
     // The effect clock (every 0.1 s): moves each living unit's own effects through their states.
@@ -204,8 +206,8 @@ public:
     void bd_xiaoguo_donhua(int id, int unit, int lasting, int phase);
     // A one-shot effect animation removes itself once its "use" has played.
     void animation_listener(eng::Armature* armature);
-    // The unit carries a stun that is in force.
-    [[nodiscard]] bool carries_stun(int unit) const;
+    // The unit carries a stun that is in force (besides its effect `besides`).
+    [[nodiscard]] bool carries_stun(int unit, size_t besides = SIZE_MAX) const;
     [[nodiscard]] float get_buff_clock() const { return buff_clock; }
 
     // --- tutorial
@@ -289,7 +291,8 @@ private:
     void colour_card_costs();
     void set_bar_percent(FightSold& unit, int percent) const;
     void kill_unit(int u, int pairing);
-    void hand_over_effect(int from, int to, const SkillEffect& effect);
+    // Adds a copy of the attacker's effect to the unit struck, its counter starting at over.
+    void hand_over_effect(int from, int to, const SkillEffect& effect, float over);
     void on_hit_effects(int i, int j);
     // A unit as a strike sees it, and what the scene shows of a strike's events.
     [[nodiscard]] Fighter fighter(int u) const;
@@ -387,10 +390,6 @@ private:
     void show_hero_skill_cover(bool on);
     // The unit walks on from where it stands.
     void walk_on(int u);
-    // Seconds left of the death cooldown, as "Num_LifeTime" shows them.
-    int hero_dead_seconds = 0;
-    // What is left of the way-home bar, in percent.
-    int hero_go_home_percent = 0;
     // The hero unit whose death was last handled: a death is handled once, whatever reports it.
     int hero_death_handled = -1;
     // --- effects
@@ -398,6 +397,8 @@ private:
     void install_walk(int u, const eng::RefPtr<eng::Action>& walk);
     void knock_back(int u, int distance);
     void release_from_fights(int u);
+    // An effect applied or taken back, as its animation shows it.
+    void show_effect_event(const BattleEvent& event, const EffectRules::Outcome& outcome);
     // Which entry of a unit holds its "in force" flag (attack-limited and giver-bound effects).
     std::map<int, size_t> in_force_entry;
 };

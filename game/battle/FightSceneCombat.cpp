@@ -8,6 +8,7 @@
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/EffectTimer.h"
+#include "game/battle/model/OnHitRules.h"
 #include "game/battle/model/Strike.h"
 #include "game/widgets/MusicManger.h"
 
@@ -460,56 +461,44 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
     }
 }
 
-void FightScene::hand_over_effect(int from, int to, const SkillEffect& effect)
+void FightScene::hand_over_effect(int from, int to, const SkillEffect& effect, float over)
 {
-    FightSold& target = *fight_sold_vector[static_cast<size_t>(to)];
     auto given = effect.copy();
     given->set_will_hit_who(0);
-    const int kind = static_cast<int>(effect.get_bd_skill_param_zero());
-    float over = 0;
-    if (kind == 0) {
-        over = effect.get_bd_skill_param_four();
-    } else if (kind == 1) {
-        over = effect.get_bd_skill_param_two();
-    } else if (kind == 5) {
-        over = -5;
-    }
-    target.add_effect(*given, 8, over, 0, from);
+    fight_sold_vector[static_cast<size_t>(to)]->add_effect(*given, 8, over, 0, from);
 }
 
 void FightScene::on_hit_effects(int i, int j)
 {
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
+    if (attacker.buff_count() == 0) {
+        return; // most units carry nothing to count or hand over
+    }
     const FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
-    const size_t count = attacker.buff_count();
-    for (size_t q = 0; q < count; ++q) {
+    std::vector<OnHitRules::Carried> carried;
+    carried.reserve(attacker.buff_count());
+    bool hands_over = false;
+    for (size_t q = 0; q < attacker.buff_count(); ++q) {
         const SkillEffect& e = *attacker.buff_at(q);
-        const int c = static_cast<int>(e.get_bd_skill_param_four());
-        const int o = static_cast<int>(attacker.over_param_at(q));
-        const int trigger = attacker.trigger_at(q);
-        const int index = static_cast<int>(q);
-        if (e.get_will_hit_who() == 0) {
-            if (trigger == 1 && o < c) {
-                attacker.set_buff_over_param(static_cast<float>(o + 1), 1, index);
-            } else if (trigger == 7) {
-                attacker.set_buff_over_param(o <= c ? static_cast<float>(o + 1) : 1.0f, 1, index);
-            }
-        } else if (e.get_will_hit_who() == 1) {
-            bool carries = false;
-            for (size_t t = 0; t < target.buff_count(); ++t) {
-                carries = carries || target.buff_at(t)->get_effect_id() == e.get_effect_id();
-            }
-            if (!carries) {
-                hand_over_effect(i, j, e);
-            }
-        } else if (e.get_will_hit_who() == 2 && trigger == 7) {
-            if (o < c) {
-                attacker.set_buff_over_param(static_cast<float>(o + 1), 1, index);
-            } else if (o == c) {
-                hand_over_effect(i, j, e);
-                attacker.set_buff_over_param(0.0f, 1, index);
-            }
+        const EffectTimer::Timing& timing = attacker.clocked_at(q).timing;
+        carried.push_back({e.get_effect_id(), e.get_will_hit_who(), attacker.trigger_at(q), timing.count_goal,
+                           attacker.over_param_at(q), timing.duration_kind, timing.interval});
+        hands_over = hands_over || e.get_will_hit_who() != 0;
+    }
+    // What the target carries matters only to effects that may be handed to it.
+    std::vector<int> target_effects;
+    if (hands_over) {
+        target_effects.reserve(target.buff_count());
+        for (size_t t = 0; t < target.buff_count(); ++t) {
+            target_effects.push_back(target.buff_at(t)->get_effect_id());
         }
+    }
+    const OnHitRules::Outcome out = OnHitRules::on_hit(carried, target_effects);
+    for (const auto& counter : out.counters) {
+        attacker.set_buff_over_param(counter.over, 1, counter.entry);
+    }
+    for (const auto& handed : out.handed) {
+        hand_over_effect(i, j, *attacker.buff_at(static_cast<size_t>(handed.entry)), handed.over);
     }
 }
 
@@ -656,6 +645,8 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
     }
     case BattleEvent::Kind::Result:
     case BattleEvent::Kind::Met:
-    case BattleEvent::Kind::WallReached: break;
+    case BattleEvent::Kind::WallReached:
+    case BattleEvent::Kind::EffectOn:
+    case BattleEvent::Kind::EffectOff: break;
     }
 }

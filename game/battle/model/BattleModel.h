@@ -2,6 +2,7 @@
 
 #include "game/battle/model/BattleEvent.h"
 #include "game/battle/model/Encounters.h"
+#include "game/battle/model/HeroCommand.h"
 #include "game/battle/model/ModelUnit.h"
 #include "game/battle/model/ModelWall.h"
 
@@ -23,8 +24,13 @@ public:
     // The per-frame step: who stops at a wall and who meets whom (Encounters).
     const std::vector<BattleEvent>& step() { return encounters_.find(units_, walls_); }
 
+    // The hero's skill cooldown, way home and death cooldown.
+    HeroCommand& hero() { return hero_; }
+    [[nodiscard]] const HeroCommand& hero() const { return hero_; }
+
 private:
     std::vector<ModelUnit> units_;
     std::vector<ModelWall> walls_;
     Encounters encounters_;
+    HeroCommand hero_;
 };
