@@ -14,10 +14,14 @@
 #include "game/battle/GuanKa.h"
 #include "game/battle/SmartConfig.h"
 #include "game/battle/XSold.h"
+#include "game/battle/model/BattleEconomy.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/CardCooldowns.h"
 #include "game/battle/model/Census.h"
 #include "game/battle/model/EffectRules.h"
+#include "game/battle/model/Projectiles.h"
 #include "game/battle/model/Strike.h"
+#include "game/battle/model/WaveSchedule.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/units/Sold.h"
 
@@ -94,6 +98,8 @@ public:
     bool CreateSoldMove(eng::Node* node, int card, int lane_y, int x);
     void cd_jishiqi(float dt);
     void go_cd(int card);
+    // Every frame: the cards' cooldowns run on, their covers show what is left.
+    void advance_cooldowns(float dt);
 
     // --- movement and combat
     void xiangyu();
@@ -105,6 +111,8 @@ public:
                                   int pairing);
     void go_tool(int pairing);
     void go_actTx(int pairing);
+    // Every frame: the projectiles fly on and the ones that arrive strike.
+    void tool_flight(float dt);
     void fighting_hp_fighted(int pairing);
     void re_or_stop(int op, int unit, int idle = 0);
     [[nodiscard]] const BattleModel& get_model() const { return model; }
@@ -214,10 +222,10 @@ public:
 
     // --- accessors
     // clang-format off
-    [[nodiscard]] int get_player_golds() const { return player_golds; }
-    void set_player_golds(int v) { player_golds = v; }
-    [[nodiscard]] int get_player_liangcao() const { return player_liangcao; }
-    void set_player_liangcao(int v) { player_liangcao = v; }
+    [[nodiscard]] int get_player_golds() const { return economy.gold(); }
+    void set_player_golds(int v) { economy.set_gold(v); }
+    [[nodiscard]] int get_player_liangcao() const { return economy.provisions(); }
+    void set_player_liangcao(int v) { economy.set_provisions(v); }
     [[nodiscard]] bool get_is_win_lose() const { return is_win_lose; }
     void set_is_win_lose(bool v) { is_win_lose = v; }
     [[nodiscard]] int get_is_lose() const { return is_lose; }
@@ -242,8 +250,8 @@ public:
     [[nodiscard]] const std::vector<eng::RefPtr<FightGuanLiQi>>& get_fight_guanliqi_vector() const { return fight_guanliqi_vector; }
     [[nodiscard]] const std::vector<eng::RefPtr<XSold>>& get_player_sold_vector() const { return player_sold_vector; }
     [[nodiscard]] const std::vector<eng::RefPtr<Sold>>& get_enemy_sold_types() const { return enemy_sold_types; }
-    [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return liangcao_build_time; }
-    [[nodiscard]] int get_liangcao_second() const { return liangcao_second; }
+    [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return economy.machines(); }
+    [[nodiscard]] int get_liangcao_second() const { return economy.machine_second(); }
     [[nodiscard]] eng::ValueVector get_playerSold() const { return playerSold; }
     [[nodiscard]] eng::ValueVector get_start_skill_level() const { return start_skill_level; }
     [[nodiscard]] int get_hero_which_selected() const { return hero_which_selected; }
@@ -308,8 +316,18 @@ private:
     std::vector<std::string> tishi_list;
     Census census;
 
-    int player_golds = 0;
-    int player_liangcao = 110;
+    // Provisions, gold and the provision machines.
+    BattleEconomy economy;
+    CardCooldowns card_cooldowns;
+    // The projectiles in flight, and the picture of each, by projectile id.
+    Projectiles projectiles;
+    std::vector<eng::RefPtr<eng::Sprite>> tool_views;
+    // What arrived this frame, and the node whose action lands it at the frame's end.
+    std::vector<Projectiles::Landing> tools_landing;
+    eng::RefPtr<eng::Node> tool_lander;
+    void land_tools();
+    // The battle has stopped: what is still in the air goes, harmlessly.
+    void drop_tools();
     bool is_win_lose = false;
     int is_lose = 0;
     eng::RefPtr<eng::Widget> fight_ui;
@@ -339,11 +357,10 @@ private:
     int drag_lift = 30;
     int result_value = 3;
     eng::RefPtr<GuanKa> guan_ka;
+    WaveSchedule wave_schedule;
     int fight_second = 0;
     float fight_time = 0;
     float buff_clock = 0;
-    int liangcao_second = 0;
-    std::map<int, int> liangcao_build_time;
     eng::ValueVector playerSold;
     int hero_which_selected = -1;
     eng::ValueVector start_skill_level;

@@ -3,10 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
-#include "engine/core/actions/BezierTo.h"
 #include "engine/core/actions/CallFunc.h"
-#include "engine/core/actions/MoveTo.h"
-#include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
@@ -275,6 +272,15 @@ void FightScene::go_tool(int k)
         e = {unit_position(j).x, s.y};
     }
     eng::log("in go_tool:-----1");
+    Projectile flight;
+    flight.pairing = k;
+    flight.attacker = i;
+    flight.start_x = s.x;
+    flight.start_y = s.y;
+    flight.end_x = e.x;
+    flight.end_y = e.y;
+    flight.path = attacker.get_tool_move_type() == 1 ? Projectile::Path::Arc : Projectile::Path::Straight;
+    const auto id = static_cast<size_t>(projectiles.launch(flight));
     auto arrow = eng::Sprite::create(attacker.get_sold_tool_path());
     if (!arrow) {
         arrow = eng::Sprite::create();
@@ -284,28 +290,72 @@ void FightScene::go_tool(int k)
     if (attacker.get_type() == 0) {
         arrow->setScaleX(-1);
     }
-    eng::RefPtr<eng::FiniteTimeAction> path;
-    if (attacker.get_tool_move_type() == 1) {
-        const eng::Vec2 control(s.x + (e.x - s.x) / 2, e.y + 200);
-        path = eng::BezierTo::create(0.2f, control, control, e);
-    } else {
-        path = eng::MoveTo::create(0.2f, e);
-    }
-    eng::Sprite* flying = arrow.get();
-    arrow->runAction(eng::Sequence::create(path, eng::CallFunc::create([this, k, flying, i] {
-                                               flying->removeFromParent();
-                                               if (is_win_lose) {
-                                                   return;
-                                               }
-                                               go_actTx(k);
-                                               const std::string sound =
-                                                   fight_sold_vector[static_cast<size_t>(i)]->get_act_music_path();
-                                               if (!sound.empty()) {
-                                                   MusicManger::getinstance()->playMusic(1, sound);
-                                               }
-                                               fighting_hp_fighted(k);
-                                           })));
     maplayer_1->addChild(arrow, 7);
+    if (tool_views.size() <= id) {
+        tool_views.resize(id + 1);
+    }
+    tool_views[id] = arrow;
+}
+
+void FightScene::tool_flight(float dt)
+{
+    std::vector<Projectiles::Landing> landed = projectiles.advance(dt);
+    for (const int id : projectiles.in_flight()) {
+        if (eng::Sprite* arrow = tool_views[static_cast<size_t>(id)].get()) {
+            eng::Vec2 p;
+            projectiles.at(id).position(p.x, p.y);
+            arrow->setPosition(p);
+        }
+    }
+    if (landed.empty()) {
+        return;
+    }
+    tools_landing.insert(tools_landing.end(), landed.begin(), landed.end());
+    // The strikes land after this frame's walks have stepped, where a flight's own action
+    // used to land them: a knock-back or a slowed walk on landing starts from the same place.
+    if (!tool_lander) {
+        tool_lander = eng::Node::create();
+        tool_lander->setName("tool_lander");
+        maplayer_1->addChild(tool_lander);
+    }
+    tool_lander->runAction(eng::CallFunc::create([this] { land_tools(); }));
+}
+
+void FightScene::land_tools()
+{
+    const std::vector<Projectiles::Landing> landed = std::move(tools_landing);
+    tools_landing.clear();
+    for (const Projectiles::Landing& landing : landed) {
+        const auto id = static_cast<size_t>(landing.id);
+        if (id < tool_views.size() && tool_views[id]) {
+            tool_views[id]->removeFromParent();
+            tool_views[id] = nullptr;
+        }
+        const int k = landing.projectile.pairing;
+        // A strike that lands after the battle is decided, or for a pairing gone, does nothing.
+        if (is_win_lose || k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size()) {
+            continue;
+        }
+        go_actTx(k);
+        const std::string sound =
+            fight_sold_vector[static_cast<size_t>(landing.projectile.attacker)]->get_act_music_path();
+        if (!sound.empty()) {
+            MusicManger::getinstance()->playMusic(1, sound);
+        }
+        fighting_hp_fighted(k);
+    }
+}
+
+void FightScene::drop_tools()
+{
+    projectiles.clear();
+    tools_landing.clear();
+    for (const auto& arrow : tool_views) {
+        if (arrow) {
+            arrow->removeFromParent();
+        }
+    }
+    tool_views.clear();
 }
 
 void FightScene::go_actTx(int k)
@@ -579,7 +629,7 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
             }
         }
         if (unit.get_soldid() == 301) {
-            liangcao_build_time.erase(e.unit);
+            economy.remove_machine(e.unit);
         }
         kill_unit(e.unit, the_target && unit.get_yes_xiangyu_no() == 1 ? -1 : kNoPairing);
         eng::log("sold:%d is dead", unit.get_soldid());

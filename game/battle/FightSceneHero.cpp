@@ -254,7 +254,7 @@ void FightScene::hero_skill_hurt()
         }
         if (hit.dies) {
             if (unit.get_soldid() == 301) {
-                liangcao_build_time.erase(hit.unit);
+                economy.remove_machine(hit.unit);
             }
             kill_unit(hit.unit, kNoPairing);
         }
