@@ -7,7 +7,7 @@
 #include "engine/ui/Widget.h"
 #include "game/app/MainCityScreen.h"
 #include "game/battle/FightScene.h"
-#include "game/battle/model/CombatRules.h"
+#include "game/battle/model/HeroSkillCast.h"
 #include "game/data/MySelfFunction.h"
 #include "game/data/ReadStaticJson.h"
 #include "game/data/SqliteData.h"
@@ -523,14 +523,17 @@ bool AutoPlayer::skill_pays(const FightScene& battle) const
         return cooling >= 2;
     }
     const eng::Vec2 at = hero->get_fight_sold()->getPosition();
-    const int w = skill->get_w();
-    const eng::Rect area(at.x - static_cast<float>(w / 2), at.y - 400, static_cast<float>(w), 800);
-    const std::vector<int> hit = CombatRules::splash_lanes(skill->get_h_type(), hero->get_line());
+    const HeroSkillCast::Skill cast{skill->get_h_type(), skill->get_w(), skill->get_will_hit_who(),
+                                    skill->get_hurttype(), skill->get_hurt()};
     float value = 0;
     for (const auto& unit : battle.get_fight_sold_vector()) {
-        if (unit->get_yes_dead_no() == 1 || unit->get_type() != skill->get_will_hit_who() || !unit->get_fight_sold() ||
-            std::find(hit.begin(), hit.end(), unit->get_line()) == hit.end() ||
-            !area.containsPoint(unit->get_fight_sold()->getPosition())) {
+        if (!unit->get_fight_sold()) {
+            continue;
+        }
+        const eng::Vec2 p = unit->get_fight_sold()->getPosition();
+        const HeroSkillCast::Target target{-1,  unit->get_type(), unit->get_line(),     p.x,
+                                           p.y, unit->get_hp(),   unit->get_hp_limit(), unit->get_yes_dead_no() == 1};
+        if (!HeroSkillCast::reaches(cast, at.x, at.y, hero->get_line(), target)) {
             continue;
         }
         const int room = skill->get_hurttype() == 1 ? unit->get_hp_limit() - unit->get_hp() : unit->get_hp();

@@ -101,6 +101,7 @@ bool FightScene::init()
     // The walks run after every clock of a frame, where moves on the bodies ran; apart
     // from the clocks, as units walk before the battle starts and after it ends.
     eng::Director::getInstance().getScheduler().scheduleLateUpdate([this](float dt) { walk_units(dt); }, &model, false);
+    economy.set_file_gold_cost(BattleJson::intOf(UnitCatalogue::document("Build.json"), "kouchuGoldsPre"));
     // Before the loadout exists, so that the loadout's own Back comes first while it is open.
     eng::Director::getInstance().getBackHandlers().add(this, [this] {
         if (is_win_lose) {
@@ -114,7 +115,7 @@ bool FightScene::init()
     createUI();
     initEnemys();
     initZnEnemys();
-    modify_player_liangcao(1, 500);
+    modify_player_liangcao(1, BattleEconomy::kStartGrant);
     read_fight_tishi();
     return true;
 }
@@ -298,7 +299,7 @@ void FightScene::createUI()
     fight_ui = eng::LayoutReader::load("ui/FightMain.json");
     if (fight_ui) {
         fight_ui->setName("ui1");
-        set_hud_text("Num_liangcao", std::to_string(player_liangcao));
+        set_hud_text("Num_liangcao", std::to_string(economy.provisions()));
         if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
             mini_map_lenth = static_cast<int>(map_bg->getContentSize().width);
         }
@@ -496,6 +497,9 @@ void FightScene::start_clocks()
     schedule([this](float dt) { zn_enemy_jishiqi(dt); }, 0.1f, "zn_enemy_jishiqi");
     schedule([this](float dt) { FightTishi_jishiqi(dt); }, 10.0f, "FightTishi_jishiqi");
     schedule([this](float dt) { bdSkill_jishiqi(dt); }, 0.1f, "bdSkill_jishiqi");
+    // After every other clock, where the cooldowns ran as actions: a card is ready on the same frame.
+    schedule([this](float dt) { advance_cooldowns(dt); }, 0.0f, "advance_cooldowns");
+    schedule([this](float dt) { tool_flight(dt); }, 0.0f, "tool_flight");
     BattleSpeed::apply(BattleSpeed::stored());
     ReplayRecorder::begin(*this);
 }
@@ -508,6 +512,7 @@ void FightScene::stop_clocks()
     clocks_running = false;
     unscheduleUpdate();
     unscheduleAllCallbacks();
+    drop_tools();
 }
 
 void FightScene::update(float)
@@ -528,71 +533,53 @@ void FightScene::colour_card_costs()
             continue;
         }
         const XSold& card = *player_sold_vector[n];
-        if (player_liangcao < card.get_cost()) {
-            digits->setColor({255, 0, 0});
-        } else if (card.get_soldid() <= 400) {
-            digits->setColor({255, 255, 255});
+        switch (economy.cost_colour(card.get_cost(), card.get_soldid() > 400)) {
+        case BattleEconomy::CostColour::Red: digits->setColor({255, 0, 0}); break;
+        case BattleEconomy::CostColour::White: digits->setColor({255, 255, 255}); break;
+        case BattleEconomy::CostColour::Kept: break;
         }
     }
 }
 
 void FightScene::modify_player_liangcao(int type, int amount)
 {
-    int value = 0;
-    switch (type) {
-    case 0: value = player_liangcao - amount; break;
-    case 1: value = player_liangcao + amount; break;
-    case 2: return;
-    default: value = 0; break;
-    }
-    if (value < 0) {
+    if (!economy.change_provisions(type, amount)) {
         return;
     }
     if (type == 0) {
         liangcao_spent += amount;
     }
-    player_liangcao = value;
-    set_hud_text("Num_liangcao", std::to_string(player_liangcao));
+    set_hud_text("Num_liangcao", std::to_string(economy.provisions()));
     colour_card_costs();
 }
 
 int FightScene::modify_player_golds(int type, int amount, int unit)
 {
-    int value = player_golds;
-    switch (type) {
-    case 0: value = player_golds - amount; break;
-    case 1: value = player_golds + amount; break;
-    case 2: break;
-    default: value = 0; break;
-    }
-    int changed = 0;
-    if (type != 2 && value >= 0) {
-        player_golds = value;
+    const BattleEconomy::GoldChange change = economy.change_gold(type, amount);
+    if (change.stored) {
         save_golds();
-        set_hud_text("Num_JinK", std::to_string(player_golds));
+        set_hud_text("Num_JinK", std::to_string(economy.gold()));
         if (auto* digits = hud<eng::Widget>("Num_JinK")) {
             const bool valid = unit >= 0 && static_cast<size_t>(unit) < fight_sold_vector.size();
             const int cost = valid ? fight_sold_vector[static_cast<size_t>(unit)]->get_kouchu_golds_pre() : 0;
-            digits->setColor(player_golds < cost ? eng::Color3B{255, 0, 0} : eng::Color3B{255, 255, 255});
+            digits->setColor(economy.gold() < cost ? eng::Color3B{255, 0, 0} : eng::Color3B{255, 255, 255});
         }
-        changed = 1;
     }
-    const int file_cost = BattleJson::intOf(UnitCatalogue::document("Build.json"), "kouchuGoldsPre");
-    return changed == 1 || file_cost == 0 ? 1 : 0;
+    return change.paid ? 1 : 0;
 }
 
 void FightScene::chuli_gold_from_peizhi(const std::string& gold)
 {
-    player_golds = MySelfFunction().stringToNum(gold);
+    economy.set_gold(MySelfFunction().stringToNum(gold));
     set_hud_text("Num_JinK", gold);
     for (size_t n = 0; n < player_sold_vector.size(); ++n) {
-        if (player_sold_vector[n]->get_cost() > player_liangcao) {
+        if (!economy.affords(player_sold_vector[n]->get_cost())) {
             if (auto* digits = hud<eng::Widget>("Num_TF" + std::to_string(n + 1))) {
                 digits->setColor({255, 0, 0});
             }
         }
     }
-    if (player_golds == 0) {
+    if (economy.gold() == 0) {
         if (auto* digits = hud<eng::Widget>("Num_JinK")) {
             digits->setColor({255, 0, 0});
         }
@@ -601,13 +588,12 @@ void FightScene::chuli_gold_from_peizhi(const std::string& gold)
 
 void FightScene::liangcao_jishiqi(float)
 {
-    liangcao_second += 1;
-    if (liangcao_build_time.empty()) {
+    if (!economy.machine_clock()) {
         unschedule("liangcao_jishiqi");
         return;
     }
-    for (auto& [machine, next] : liangcao_build_time) {
-        if (next != liangcao_second || machine < 0 || static_cast<size_t>(machine) >= fight_sold_vector.size()) {
+    for (const int machine : economy.due_machines()) {
+        if (machine < 0 || static_cast<size_t>(machine) >= fight_sold_vector.size()) {
             continue;
         }
         FightSold& unit = *fight_sold_vector[static_cast<size_t>(machine)];
@@ -616,7 +602,7 @@ void FightScene::liangcao_jishiqi(float)
         const int z = unit.get_line() >= 1 && unit.get_line() <= 4 ? line_zorder[unit.get_line() - 1] : 1;
         if (modify_player_golds(0, unit.get_kouchu_golds_pre(), machine) == 1) {
             modify_player_liangcao(1, produced);
-            next += static_cast<int>(unit.get_act_jiange());
+            economy.machine_produced(machine, unit.get_act_jiange());
             TextTishi hint;
             hint.icon_path = "ui/img_TiLi.png";
             // A light green on the hint's dark plate: readable over the field.
@@ -635,7 +621,7 @@ void FightScene::liangcao_jishiqi(float)
 void FightScene::save_golds()
 {
     if (gold_writer) {
-        gold_writer->post(player_golds);
+        gold_writer->post(economy.gold());
     }
 }
 

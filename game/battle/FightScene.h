@@ -13,14 +13,20 @@
 #include "game/battle/GuanKa.h"
 #include "game/battle/SmartConfig.h"
 #include "game/battle/XSold.h"
+#include "game/battle/model/BattleEconomy.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/CardCooldowns.h"
 #include "game/battle/model/Census.h"
+#include "game/battle/model/EffectRules.h"
+#include "game/battle/model/Projectiles.h"
 #include "game/battle/model/Strike.h"
+#include "game/battle/model/WaveSchedule.h"
 #include "game/tutorial/LayerFlowMe.h"
 #include "game/units/Sold.h"
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,6 +97,8 @@ public:
     bool CreateSoldMove(eng::Node* node, int card, int lane_y, int x);
     void cd_jishiqi(float dt);
     void go_cd(int card);
+    // Every frame: the cards' cooldowns run on, their covers show what is left.
+    void advance_cooldowns(float dt);
 
     // --- movement and combat
     void xiangyu();
@@ -102,6 +110,8 @@ public:
                                   int pairing);
     void go_tool(int pairing);
     void go_actTx(int pairing);
+    // Every frame: the projectiles fly on and the ones that arrive strike.
+    void tool_flight(float dt);
     void fighting_hp_fighted(int pairing);
     void re_or_stop(int op, int unit, int idle = 0);
     // Holds unit u at x: its walk is taken away and it stands there.
@@ -187,8 +197,8 @@ public:
     [[nodiscard]] FightSold* living_hero() const;
     // The pairing the hero fights in as the attacker (one with a living target first), -1 for none.
     [[nodiscard]] int hero_pairing() const;
-    [[nodiscard]] int get_hero_dead_seconds() const { return hero_dead_seconds; }
-    [[nodiscard]] int get_hero_go_home_percent() const { return hero_go_home_percent; }
+    [[nodiscard]] int get_hero_dead_seconds() const { return model.hero().dead_seconds(); }
+    [[nodiscard]] int get_hero_go_home_percent() const { return model.hero().way_home_percent(); }
 
     // --- effects
     // The effect clock (every 0.1 s): moves each living unit's own effects through their states.
@@ -199,8 +209,8 @@ public:
     void bd_xiaoguo_donhua(int id, int unit, int lasting, int phase);
     // A one-shot effect animation removes itself once its "use" has played.
     void animation_listener(eng::Armature* armature);
-    // The unit carries a stun that is in force.
-    [[nodiscard]] bool carries_stun(int unit) const;
+    // The unit carries a stun that is in force (besides its effect `besides`).
+    [[nodiscard]] bool carries_stun(int unit, size_t besides = SIZE_MAX) const;
     [[nodiscard]] float get_buff_clock() const { return buff_clock; }
 
     // --- tutorial
@@ -215,10 +225,10 @@ public:
 
     // --- accessors
     // clang-format off
-    [[nodiscard]] int get_player_golds() const { return player_golds; }
-    void set_player_golds(int v) { player_golds = v; }
-    [[nodiscard]] int get_player_liangcao() const { return player_liangcao; }
-    void set_player_liangcao(int v) { player_liangcao = v; }
+    [[nodiscard]] int get_player_golds() const { return economy.gold(); }
+    void set_player_golds(int v) { economy.set_gold(v); }
+    [[nodiscard]] int get_player_liangcao() const { return economy.provisions(); }
+    void set_player_liangcao(int v) { economy.set_provisions(v); }
     [[nodiscard]] bool get_is_win_lose() const { return is_win_lose; }
     void set_is_win_lose(bool v) { is_win_lose = v; }
     [[nodiscard]] int get_is_lose() const { return is_lose; }
@@ -244,8 +254,8 @@ public:
     Pairing& get_pairing(int k) { return model.pairing(k); }
     [[nodiscard]] const std::vector<eng::RefPtr<XSold>>& get_player_sold_vector() const { return player_sold_vector; }
     [[nodiscard]] const std::vector<eng::RefPtr<Sold>>& get_enemy_sold_types() const { return enemy_sold_types; }
-    [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return liangcao_build_time; }
-    [[nodiscard]] int get_liangcao_second() const { return liangcao_second; }
+    [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return economy.machines(); }
+    [[nodiscard]] int get_liangcao_second() const { return economy.machine_second(); }
     [[nodiscard]] eng::ValueVector get_playerSold() const { return playerSold; }
     [[nodiscard]] eng::ValueVector get_start_skill_level() const { return start_skill_level; }
     [[nodiscard]] int get_hero_which_selected() const { return hero_which_selected; }
@@ -285,7 +295,8 @@ private:
     void colour_card_costs();
     void set_bar_percent(FightSold& unit, int percent) const;
     void kill_unit(int u, int pairing);
-    void hand_over_effect(int from, int to, const SkillEffect& effect);
+    // Adds a copy of the attacker's effect to the unit struck, its counter starting at over.
+    void hand_over_effect(int from, int to, const SkillEffect& effect, float over);
     void on_hit_effects(int i, int j);
     // A unit as a strike sees it, and what the scene shows of a strike's events.
     [[nodiscard]] Fighter fighter(int u) const;
@@ -318,8 +329,18 @@ private:
     std::vector<std::string> tishi_list;
     Census census;
 
-    int player_golds = 0;
-    int player_liangcao = 110;
+    // Provisions, gold and the provision machines.
+    BattleEconomy economy;
+    CardCooldowns card_cooldowns;
+    // The projectiles in flight, and the picture of each, by projectile id.
+    Projectiles projectiles;
+    std::vector<eng::RefPtr<eng::Sprite>> tool_views;
+    // What arrived this frame, and the node whose action lands it at the frame's end.
+    std::vector<Projectiles::Landing> tools_landing;
+    eng::RefPtr<eng::Node> tool_lander;
+    void land_tools();
+    // The battle has stopped: what is still in the air goes, harmlessly.
+    void drop_tools();
     bool is_win_lose = false;
     int is_lose = 0;
     eng::RefPtr<eng::Widget> fight_ui;
@@ -349,11 +370,10 @@ private:
     int drag_lift = 30;
     int result_value = 3;
     eng::RefPtr<GuanKa> guan_ka;
+    WaveSchedule wave_schedule;
     int fight_second = 0;
     float fight_time = 0;
     float buff_clock = 0;
-    int liangcao_second = 0;
-    std::map<int, int> liangcao_build_time;
     eng::ValueVector playerSold;
     int hero_which_selected = -1;
     eng::ValueVector start_skill_level;
@@ -382,16 +402,14 @@ private:
     void show_hero_skill_cover(bool on);
     // The unit walks on from where it stands.
     void walk_on(int u);
-    // Seconds left of the death cooldown, as "Num_LifeTime" shows them.
-    int hero_dead_seconds = 0;
-    // What is left of the way-home bar, in percent.
-    int hero_go_home_percent = 0;
     // The hero unit whose death was last handled: a death is handled once, whatever reports it.
     int hero_death_handled = -1;
     // --- effects
     void change_walk_speed(int u, int old_speed, int new_speed);
     void knock_back(int u, int distance);
     void release_from_fights(int u);
+    // An effect applied or taken back, as its animation shows it.
+    void show_effect_event(const BattleEvent& event, const EffectRules::Outcome& outcome);
     // Which entry of a unit holds its "in force" flag (attack-limited and giver-bound effects).
     std::map<int, size_t> in_force_entry;
 };

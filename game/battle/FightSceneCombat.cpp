@@ -3,14 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
-#include "engine/core/actions/BezierTo.h"
 #include "engine/core/actions/CallFunc.h"
-#include "engine/core/actions/MoveTo.h"
-#include "engine/core/actions/Sequence.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/EffectTimer.h"
+#include "game/battle/model/OnHitRules.h"
 #include "game/battle/model/Strike.h"
 #include "game/widgets/MusicManger.h"
 
@@ -319,6 +317,15 @@ void FightScene::go_tool(int k)
         e = {unit_position(j).x, s.y};
     }
     eng::log("in go_tool:-----1");
+    Projectile flight;
+    flight.pairing = k;
+    flight.attacker = i;
+    flight.start_x = s.x;
+    flight.start_y = s.y;
+    flight.end_x = e.x;
+    flight.end_y = e.y;
+    flight.path = attacker.get_tool_move_type() == 1 ? Projectile::Path::Arc : Projectile::Path::Straight;
+    const auto id = static_cast<size_t>(projectiles.launch(flight));
     auto arrow = eng::Sprite::create(attacker.get_sold_tool_path());
     if (!arrow) {
         arrow = eng::Sprite::create();
@@ -328,28 +335,72 @@ void FightScene::go_tool(int k)
     if (attacker.get_type() == 0) {
         arrow->setScaleX(-1);
     }
-    eng::RefPtr<eng::FiniteTimeAction> path;
-    if (attacker.get_tool_move_type() == 1) {
-        const eng::Vec2 control(s.x + (e.x - s.x) / 2, e.y + 200);
-        path = eng::BezierTo::create(0.2f, control, control, e);
-    } else {
-        path = eng::MoveTo::create(0.2f, e);
-    }
-    eng::Sprite* flying = arrow.get();
-    arrow->runAction(eng::Sequence::create(path, eng::CallFunc::create([this, k, flying, i] {
-                                               flying->removeFromParent();
-                                               if (is_win_lose) {
-                                                   return;
-                                               }
-                                               go_actTx(k);
-                                               const std::string sound =
-                                                   fight_sold_vector[static_cast<size_t>(i)]->get_act_music_path();
-                                               if (!sound.empty()) {
-                                                   MusicManger::getinstance()->playMusic(1, sound);
-                                               }
-                                               fighting_hp_fighted(k);
-                                           })));
     maplayer_1->addChild(arrow, 7);
+    if (tool_views.size() <= id) {
+        tool_views.resize(id + 1);
+    }
+    tool_views[id] = arrow;
+}
+
+void FightScene::tool_flight(float dt)
+{
+    std::vector<Projectiles::Landing> landed = projectiles.advance(dt);
+    for (const int id : projectiles.in_flight()) {
+        if (eng::Sprite* arrow = tool_views[static_cast<size_t>(id)].get()) {
+            eng::Vec2 p;
+            projectiles.at(id).position(p.x, p.y);
+            arrow->setPosition(p);
+        }
+    }
+    if (landed.empty()) {
+        return;
+    }
+    tools_landing.insert(tools_landing.end(), landed.begin(), landed.end());
+    // The strikes land after this frame's walks have stepped, where a flight's own action
+    // used to land them: a knock-back or a slowed walk on landing starts from the same place.
+    if (!tool_lander) {
+        tool_lander = eng::Node::create();
+        tool_lander->setName("tool_lander");
+        maplayer_1->addChild(tool_lander);
+    }
+    tool_lander->runAction(eng::CallFunc::create([this] { land_tools(); }));
+}
+
+void FightScene::land_tools()
+{
+    const std::vector<Projectiles::Landing> landed = std::move(tools_landing);
+    tools_landing.clear();
+    for (const Projectiles::Landing& landing : landed) {
+        const auto id = static_cast<size_t>(landing.id);
+        if (id < tool_views.size() && tool_views[id]) {
+            tool_views[id]->removeFromParent();
+            tool_views[id] = nullptr;
+        }
+        const int k = landing.projectile.pairing;
+        // A strike that lands after the battle is decided, or for a pairing gone, does nothing.
+        if (is_win_lose || k < 0 || static_cast<size_t>(k) >= model.pairings().size()) {
+            continue;
+        }
+        go_actTx(k);
+        const std::string sound =
+            fight_sold_vector[static_cast<size_t>(landing.projectile.attacker)]->get_act_music_path();
+        if (!sound.empty()) {
+            MusicManger::getinstance()->playMusic(1, sound);
+        }
+        fighting_hp_fighted(k);
+    }
+}
+
+void FightScene::drop_tools()
+{
+    projectiles.clear();
+    tools_landing.clear();
+    for (const auto& arrow : tool_views) {
+        if (arrow) {
+            arrow->removeFromParent();
+        }
+    }
+    tool_views.clear();
 }
 
 void FightScene::go_actTx(int k)
@@ -458,56 +509,44 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
     }
 }
 
-void FightScene::hand_over_effect(int from, int to, const SkillEffect& effect)
+void FightScene::hand_over_effect(int from, int to, const SkillEffect& effect, float over)
 {
-    FightSold& target = *fight_sold_vector[static_cast<size_t>(to)];
     auto given = effect.copy();
     given->set_will_hit_who(0);
-    const int kind = static_cast<int>(effect.get_bd_skill_param_zero());
-    float over = 0;
-    if (kind == 0) {
-        over = effect.get_bd_skill_param_four();
-    } else if (kind == 1) {
-        over = effect.get_bd_skill_param_two();
-    } else if (kind == 5) {
-        over = -5;
-    }
-    target.add_effect(*given, 8, over, 0, from);
+    fight_sold_vector[static_cast<size_t>(to)]->add_effect(*given, 8, over, 0, from);
 }
 
 void FightScene::on_hit_effects(int i, int j)
 {
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
+    if (attacker.buff_count() == 0) {
+        return; // most units carry nothing to count or hand over
+    }
     const FightSold& target = *fight_sold_vector[static_cast<size_t>(j)];
-    const size_t count = attacker.buff_count();
-    for (size_t q = 0; q < count; ++q) {
+    std::vector<OnHitRules::Carried> carried;
+    carried.reserve(attacker.buff_count());
+    bool hands_over = false;
+    for (size_t q = 0; q < attacker.buff_count(); ++q) {
         const SkillEffect& e = *attacker.buff_at(q);
-        const int c = static_cast<int>(e.get_bd_skill_param_four());
-        const int o = static_cast<int>(attacker.over_param_at(q));
-        const int trigger = attacker.trigger_at(q);
-        const int index = static_cast<int>(q);
-        if (e.get_will_hit_who() == 0) {
-            if (trigger == 1 && o < c) {
-                attacker.set_buff_over_param(static_cast<float>(o + 1), 1, index);
-            } else if (trigger == 7) {
-                attacker.set_buff_over_param(o <= c ? static_cast<float>(o + 1) : 1.0f, 1, index);
-            }
-        } else if (e.get_will_hit_who() == 1) {
-            bool carries = false;
-            for (size_t t = 0; t < target.buff_count(); ++t) {
-                carries = carries || target.buff_at(t)->get_effect_id() == e.get_effect_id();
-            }
-            if (!carries) {
-                hand_over_effect(i, j, e);
-            }
-        } else if (e.get_will_hit_who() == 2 && trigger == 7) {
-            if (o < c) {
-                attacker.set_buff_over_param(static_cast<float>(o + 1), 1, index);
-            } else if (o == c) {
-                hand_over_effect(i, j, e);
-                attacker.set_buff_over_param(0.0f, 1, index);
-            }
+        const EffectTimer::Timing& timing = attacker.clocked_at(q).timing;
+        carried.push_back({e.get_effect_id(), e.get_will_hit_who(), attacker.trigger_at(q), timing.count_goal,
+                           attacker.over_param_at(q), timing.duration_kind, timing.interval});
+        hands_over = hands_over || e.get_will_hit_who() != 0;
+    }
+    // What the target carries matters only to effects that may be handed to it.
+    std::vector<int> target_effects;
+    if (hands_over) {
+        target_effects.reserve(target.buff_count());
+        for (size_t t = 0; t < target.buff_count(); ++t) {
+            target_effects.push_back(target.buff_at(t)->get_effect_id());
         }
+    }
+    const OnHitRules::Outcome out = OnHitRules::on_hit(carried, target_effects);
+    for (const auto& counter : out.counters) {
+        attacker.set_buff_over_param(counter.over, 1, counter.entry);
+    }
+    for (const auto& handed : out.handed) {
+        hand_over_effect(i, j, *attacker.buff_at(static_cast<size_t>(handed.entry)), handed.over);
     }
 }
 
@@ -638,7 +677,7 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
             }
         }
         if (unit.get_soldid() == 301) {
-            liangcao_build_time.erase(e.unit);
+            economy.remove_machine(e.unit);
         }
         kill_unit(e.unit, the_target && unit.get_yes_xiangyu_no() == 1 ? -1 : kNoPairing);
         eng::log("sold:%d is dead", unit.get_soldid());
@@ -655,6 +694,8 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
     case BattleEvent::Kind::Result:
     case BattleEvent::Kind::Spawned:
     case BattleEvent::Kind::Met:
-    case BattleEvent::Kind::WallReached: break;
+    case BattleEvent::Kind::WallReached:
+    case BattleEvent::Kind::EffectOn:
+    case BattleEvent::Kind::EffectOff: break;
     }
 }

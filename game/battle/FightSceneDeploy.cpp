@@ -4,10 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
-#include "engine/core/actions/CallFunc.h"
-#include "engine/core/actions/DelayTime.h"
-#include "engine/core/actions/ProgressFromTo.h"
-#include "engine/core/actions/Sequence.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -169,7 +165,7 @@ void FightScene::Sold_TouFang_Listener(eng::Node* node)
             if (!card.get_touXiang_rect().containsPoint(p)) {
                 added_sold_body = 0;
                 eng::log("nimei");
-            } else if (player_liangcao < card.get_cost()) {
+            } else if (!economy.affords(card.get_cost())) {
                 added_sold_body = 0;
             } else if (card.get_toufang_state() == 2 && known_card(card)) {
                 player_sold_vector_i = static_cast<int>(i);
@@ -416,9 +412,7 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
             goal = {end, y};
         }
         if (id == 301) {
-            const int n = static_cast<int>(fight_sold_vector.size());
-            liangcao_build_time.try_emplace(
-                n, static_cast<int>(static_cast<float>(liangcao_second) + unit->get_act_jiange()));
+            economy.add_machine(static_cast<int>(fight_sold_vector.size()), unit->get_act_jiange());
             if (!isScheduled("liangcao_jishiqi")) {
                 schedule([this](float dt) { liangcao_jishiqi(dt); }, 1.0f, "liangcao_jishiqi");
             }
@@ -503,30 +497,39 @@ void FightScene::go_cd(int i)
     if (i < 0 || static_cast<size_t>(i) >= player_sold_vector.size()) {
         return;
     }
-    eng::RefPtr<XSold> card = player_sold_vector[static_cast<size_t>(i)];
+    const XSold& card = *player_sold_vector[static_cast<size_t>(i)];
     const std::string name = "progress" + std::to_string(i);
-    eng::RefPtr<eng::Node> display;
-    eng::RefPtr<eng::FiniteTimeAction> run;
-    const float seconds = card->get_cd() > 0 ? card->get_cd() : 0.0f;
-    if (auto picture =
-            eng::Sprite::create(card->get_soldid() <= 400 ? "ui/cdProgressBG.png" : "ui/cdHProgressBG.png")) {
+    eng::RefPtr<eng::Node> cover;
+    if (auto picture = eng::Sprite::create(card.get_soldid() <= 400 ? "ui/cdProgressBG.png" : "ui/cdHProgressBG.png")) {
         picture->setOpacity(255);
         auto progress = eng::ProgressTimer::create(picture);
         progress->setType(eng::ProgressTimer::Type::Radial);
         progress->setPercentage(100);
-        display = progress;
-        run = eng::ProgressFromTo::create(seconds, 100, 0);
+        cover = progress;
     } else {
-        display = eng::Node::create();
-        run = eng::DelayTime::create(seconds);
+        cover = eng::Node::create();
     }
-    display->setName(name);
-    display->setAnchorPoint({0, 0});
-    display->setPosition(card->get_touXiang_rect().origin);
+    cover->setName(name);
+    cover->setAnchorPoint({0, 0});
+    cover->setPosition(card.get_touXiang_rect().origin);
     removeChildByName(name);
-    addChild(display, 1);
-    display->runAction(eng::Sequence::create(run, eng::CallFunc::create([this, name, card] {
-                                                 removeChildByName(name);
-                                                 card->set_toufang_state(2);
-                                             })));
+    addChild(cover, 1);
+    card_cooldowns.start(i, card.get_cd());
+}
+
+void FightScene::advance_cooldowns(float dt)
+{
+    for (const int i : card_cooldowns.advance(dt)) {
+        removeChildByName("progress" + std::to_string(i));
+        player_sold_vector[static_cast<size_t>(i)]->set_toufang_state(2);
+    }
+    for (size_t i = 0; i < player_sold_vector.size(); ++i) {
+        const int card = static_cast<int>(i);
+        if (!card_cooldowns.cooling(card)) {
+            continue;
+        }
+        if (auto* cover = dynamic_cast<eng::ProgressTimer*>(getChildByName("progress" + std::to_string(i)))) {
+            cover->setPercentage(100 * card_cooldowns.left(card));
+        }
+    }
 }

@@ -7,14 +7,13 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/actions/TintTo.h"
 #include "game/battle/FightScene.h"
+#include "game/battle/model/EffectRules.h"
 #include "game/battle/model/EffectTimer.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
-
-constexpr int kStunKind = 8;
 
 // The lancers: their repeated effect is held while they fight.
 bool holds_while_fighting(const FightSold& unit)
@@ -77,7 +76,7 @@ void FightScene::bdSkill_jishiqi(float)
     }
 }
 
-bool FightScene::carries_stun(int u) const
+bool FightScene::carries_stun(int u, size_t besides) const
 {
     if (u < 0 || static_cast<size_t>(u) >= fight_sold_vector.size()) {
         return false;
@@ -85,12 +84,33 @@ bool FightScene::carries_stun(int u) const
     const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
     for (size_t j = 0; j < unit.buff_count(); ++j) {
         const SkillEffect& e = *unit.buff_at(j);
-        if (e.get_effect_type() == kStunKind && e.get_will_hit_who() == 0 && unit.state_at(j) == EffectTimer::kActive) {
+        if (j != besides && e.get_effect_type() == EffectRules::kStun && e.get_will_hit_who() == 0 &&
+            unit.state_at(j) == EffectTimer::kActive) {
             return true;
         }
     }
     return false;
 }
+
+namespace {
+
+EffectRules::Stats stats_of(const FightSold& unit)
+{
+    return {unit.get_hp(),         unit.get_hp_limit(), unit.get_act(), unit.get_hj(),
+            unit.get_act_jiange(), unit.get_speed(),    unit.get_wudi()};
+}
+
+void set_stats(FightSold& unit, const EffectRules::Stats& s)
+{
+    unit.set_hp(s.hp);
+    unit.set_act(s.act);
+    unit.set_hj(s.hj);
+    unit.set_act_jiange(s.act_jiange);
+    unit.set_speed(s.speed);
+    unit.set_wudi(s.wudi);
+}
+
+} // namespace
 
 void FightScene::go_effect(int phase, int j, int kind, int, int u)
 {
@@ -98,122 +118,64 @@ void FightScene::go_effect(int phase, int j, int kind, int, int u)
         return;
     }
     FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
-    if (j < 0 || static_cast<size_t>(j) >= unit.buff_count() || unit.get_yes_dead_no() == 1 ||
-        (phase != 0 && phase != 1)) {
+    if (j < 0 || static_cast<size_t>(j) >= unit.buff_count() || unit.get_yes_dead_no() == 1) {
         return;
     }
-    SkillEffect& e = *unit.buff_at(static_cast<size_t>(j));
-    const int v = static_cast<int>(e.get_bd_skll_param_three());
-    const int a = e.get_armid();
-    const bool apply = phase == 0;
-    switch (kind) {
-    case 1: {
-        const int limit = unit.get_hp_limit();
-        const int now = unit.get_hp() + v;
-        if (now > limit) {
-            unit.set_hp(limit);
-            set_bar_percent(unit, 100);
-        } else if (now >= 1 && limit > 0) {
-            // A drain never takes the last point: health 0 without a death would leave a unit nobody can fight.
-            unit.set_hp(now);
-            set_bar_percent(unit, now * 100 / limit);
-        }
-        if (v != 0) {
-            bd_xiaoguo_donhua(a, u, 0, phase);
-        }
-        break;
+    const auto entry = static_cast<size_t>(j);
+    SkillEffect& e = *unit.buff_at(entry);
+    EffectRules::Applied applied;
+    applied.unit = u;
+    applied.entry = j;
+    applied.kind = kind;
+    applied.value = static_cast<int>(e.get_bd_skll_param_three());
+    applied.armid = e.get_armid();
+    applied.duration_kind = static_cast<int>(e.get_bd_skill_param_zero());
+    applied.count = unit.count_at(entry);
+    applied.holds_while_fighting = holds_while_fighting(unit);
+    applied.another_stun_in_force = kind == EffectRules::kStun && phase == 1 && carries_stun(u, entry);
+    applied.engaged = unit.get_yes_xiangyu_no() != 0;
+    applied.at_wall = unit.get_is_hitWall();
+    const EffectRules::Outcome out = EffectRules::go(phase, applied, stats_of(unit));
+    set_stats(unit, out.stats);
+    if (out.value) {
+        e.set_bd_skill_param_three(std::to_string(*out.value));
     }
-    case 2: {
-        if (apply) {
-            int act = unit.get_act() + v;
-            unit.set_act(act < 0 ? 10 : act);
-            const int count = unit.count_at(static_cast<size_t>(j));
-            if (!holds_while_fighting(unit) || count == 0) {
-                bd_xiaoguo_donhua(a, u, 1, 0);
-            }
+    if (out.bar_percent) {
+        set_bar_percent(unit, *out.bar_percent);
+    }
+    eng::Armature* body = unit.get_fight_sold();
+    if (body && out.stunned) {
+        if (*out.stunned) {
+            body->getAnimation()->pause();
         } else {
-            const int n =
-                static_cast<int>(e.get_bd_skill_param_zero()) == 0 ? unit.count_at(static_cast<size_t>(j)) : 1;
-            const int act = unit.get_act() - n * v;
-            unit.set_act(act < 0 ? 10 : act);
-            bd_xiaoguo_donhua(a, u, 1, 1);
-        }
-        break;
-    }
-    case 3: {
-        if (apply) {
-            const int before = unit.get_hj();
-            if (before + v < 0) {
-                unit.set_hj(0);
-                // Removing it later gives back exactly what it took.
-                e.set_bd_skill_param_three(std::to_string(-before));
-            } else {
-                unit.set_hj(before + v);
-            }
-            if (v != 0) {
-                bd_xiaoguo_donhua(a, u, 1, 0);
-            }
-        } else {
-            unit.set_hj(std::max(unit.get_hj() - v, 0));
-            bd_xiaoguo_donhua(a, u, 1, 1);
-        }
-        break;
-    }
-    case 4: {
-        const float whole = static_cast<float>(static_cast<int>(unit.get_act_jiange()));
-        const float interval = apply ? whole + static_cast<float>(v) : whole - static_cast<float>(v);
-        unit.set_act_jiange(interval < 0 ? 10.0f : interval);
-        bd_xiaoguo_donhua(a, u, 1, phase);
-        break;
-    }
-    case 5: {
-        const int old_speed = unit.get_speed();
-        int now = apply ? old_speed + v : old_speed - v;
-        if (now < 0) {
-            now = 0;
-            if (apply) {
-                // Like armour: a slow that stops the unit takes only what it had, so removing it gives that back.
-                e.set_bd_skill_param_three(std::to_string(-old_speed));
-            }
-        }
-        unit.set_speed(now);
-        change_walk_speed(u, old_speed, now);
-        bd_xiaoguo_donhua(a, u, 1, phase);
-        break;
-    }
-    case 6: knock_back(u, v); break;
-    case 7: unit.set_wudi(apply ? 0 : 1); break;
-    case kStunKind: {
-        eng::Armature* body = unit.get_fight_sold();
-        if (apply) {
-            if (body) {
-                body->getAnimation()->pause();
-            }
-            bd_xiaoguo_donhua(a, u, 1, 0);
-            re_or_stop(0, u, 0);
-            break;
-        }
-        // Another stun still in force keeps the unit where it is.
-        for (size_t other = 0; other < unit.buff_count(); ++other) {
-            if (other != static_cast<size_t>(j) && unit.buff_at(other)->get_effect_type() == kStunKind &&
-                unit.state_at(other) == EffectTimer::kActive) {
-                return;
-            }
-        }
-        if (body) {
             body->getAnimation()->resume();
         }
-        bd_xiaoguo_donhua(a, u, 1, 1);
-        // A unit striking the wall stands there; one whose strike lost its target walks on.
-        if (body && unit.get_yes_xiangyu_no() == 0 && !unit.get_is_hitWall()) {
-            if (body->getAnimation()->getCurrentMovementID() != kWalk) {
-                body->getAnimation()->play(kWalk, -1, 1);
-            }
-            re_or_stop(1, u, 0);
-        }
-        break;
     }
-    default: break;
+    if (out.event) {
+        show_effect_event(*out.event, out);
+    }
+    if (out.stunned == true) {
+        re_or_stop(0, u, 0);
+    }
+    if (body && out.walks_on) {
+        if (body->getAnimation()->getCurrentMovementID() != kWalk) {
+            body->getAnimation()->play(kWalk, -1, 1);
+        }
+        re_or_stop(1, u, 0);
+    }
+    if (out.pace) {
+        change_walk_speed(u, out.pace->from, out.pace->to);
+    }
+    if (out.knock_back) {
+        knock_back(u, *out.knock_back);
+    }
+}
+
+void FightScene::show_effect_event(const BattleEvent& event, const EffectRules::Outcome& outcome)
+{
+    if (outcome.animation) {
+        const EffectRules::Animation& a = *outcome.animation;
+        bd_xiaoguo_donhua(a.id, event.unit, a.lasting, a.phase);
     }
 }
 

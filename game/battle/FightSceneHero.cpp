@@ -3,23 +3,54 @@
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
-#include "engine/core/actions/CallFunc.h"
-#include "engine/core/actions/DelayTime.h"
-#include "engine/core/actions/ProgressFromTo.h"
-#include "engine/core/actions/Sequence.h"
+#include "engine/core/actions/Action.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
 #include "game/battle/FightScene.h"
-#include "game/battle/model/CombatRules.h"
+#include "game/battle/model/HeroSkillCast.h"
 #include "game/widgets/MusicManger.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
 constexpr const char* kGoHomeTick = "hero_go_home_daojishi";
 constexpr const char* kDeadTick = "go_hero_dead_cd";
 constexpr const char* kGoHomeBar = "daojishi_bar";
+
+// Feeds the frame's time to the skill's cooldown in the model until it says the skill is
+// ready. Like any timed action it starts counting on the frame after it is run.
+class CooldownFeed : public eng::Action {
+public:
+    static eng::RefPtr<CooldownFeed> create(std::function<bool(float)> feed)
+    {
+        return eng::makeInitialized<CooldownFeed>(std::move(feed));
+    }
+    bool init(std::function<bool(float)> feed)
+    {
+        feed_ = std::move(feed);
+        return static_cast<bool>(feed_);
+    }
+    [[nodiscard]] bool isDone() const override { return done_; }
+    void step(float dt) override
+    {
+        if (done_) {
+            return;
+        }
+        const float counted = first_ ? 0.0f : dt;
+        first_ = false;
+        done_ = true; // the feed may remove the clock, and this action with it
+        const std::function<bool(float)> feed = feed_;
+        done_ = feed(counted);
+    }
+
+private:
+    std::function<bool(float)> feed_;
+    bool first_ = true;
+    bool done_ = false;
+};
 
 } // namespace
 
@@ -104,18 +135,17 @@ void FightScene::go_hero_skill_cd(int card)
     }
     eng::RefPtr<XSold> hero = player_sold_vector[static_cast<size_t>(card)];
     const std::string name = "progress_skill" + std::to_string(card);
-    const float seconds = static_cast<float>(std::max(hero->get_heroSkill()->get_cd(), 0));
+    model.hero().start_cooldown(static_cast<float>(hero->get_heroSkill()->get_cd()));
     eng::RefPtr<eng::Node> clock;
-    eng::RefPtr<eng::FiniteTimeAction> run;
+    eng::ProgressTimer* shown = nullptr;
     if (auto picture = eng::Sprite::create("ui/cdHSProgressBG.png")) {
         auto progress = eng::ProgressTimer::create(picture);
         progress->setType(eng::ProgressTimer::Type::Radial);
         progress->setPercentage(100);
+        shown = progress.get();
         clock = progress;
-        run = eng::ProgressFromTo::create(seconds, 100, 0);
     } else {
         clock = eng::Node::create();
-        run = eng::DelayTime::create(seconds);
     }
     clock->setName(name);
     clock->setScale(1.22f);
@@ -123,11 +153,19 @@ void FightScene::go_hero_skill_cd(int card)
     clock->setPosition(hero->get_hero_skill_rect().origin);
     removeChildByName(name);
     addChild(clock, 1);
-    clock->runAction(eng::Sequence::create(run, eng::CallFunc::create([this, name, hero] {
-                                               hero_skill_enabled = true;
-                                               removeChildByName(name);
-                                               hero->get_heroSkill()->set_hero_skill_state(2);
-                                           })));
+    clock->runAction(CooldownFeed::create([this, name, hero, shown](float dt) {
+        HeroCommand& command = model.hero();
+        if (!command.advance_cooldown(dt)) {
+            if (shown) {
+                shown->setPercentage(command.cooldown_percent());
+            }
+            return false;
+        }
+        hero_skill_enabled = true;
+        removeChildByName(name);
+        hero->get_heroSkill()->set_hero_skill_state(2);
+        return true;
+    }));
 }
 
 void FightScene::litener_hero_skill_button(eng::Ref*, eng::Widget::TouchEventType type)
@@ -135,18 +173,17 @@ void FightScene::litener_hero_skill_button(eng::Ref*, eng::Widget::TouchEventTyp
     if (type != eng::Widget::TouchEventType::Ended && type != eng::Widget::TouchEventType::Canceled) {
         return;
     }
-    if (!hero_skill_enabled) {
-        return;
-    }
-    // The clock may run out while nobody can cast: no hero on the field, or one on its way home.
-    if (!living_hero() || isScheduled(kGoHomeTick)) {
-        return;
-    }
-    hero_skill_enabled = false;
     const int card = hero_card();
     HeroSkill* skill = card >= 0 ? player_sold_vector[static_cast<size_t>(card)]->get_heroSkill() : nullptr;
-    if (!skill || skill->get_hero_skill_state() != 2) {
-        return; // not ready: the touch is spent until the clock or the cast ends
+    // The clock may run out while nobody can cast: no hero on the field, or one on its way home.
+    const bool can_cast = living_hero() && !model.hero().going_home();
+    const auto touch =
+        HeroCommand::skill_touch(hero_skill_enabled, can_cast, skill ? skill->get_hero_skill_state() : -1);
+    if (touch != HeroCommand::SkillTouch::Ignored) {
+        hero_skill_enabled = false; // spent until the clock or the cast ends, whether it casts or not
+    }
+    if (touch != HeroCommand::SkillTouch::Cast || !skill) {
+        return;
     }
     skill->set_hero_skill_state(0);
     ++hero_skills_cast;
@@ -185,11 +222,9 @@ void FightScene::hero_skill_hurt()
         return;
     }
     const eng::Vec2 at = unit_position(the_hero_i);
-    const int w = skill->get_w();
-    const eng::Rect area(at.x - static_cast<float>(w / 2), at.y - 400, static_cast<float>(w), 800);
     eng::log("hero skill %d: %s on lanes by pattern %d from lane %d", skill->get_id(), skill->get_name().c_str(),
              skill->get_h_type(), hero->get_line());
-    if (skill->get_hurttype() == 3) {
+    if (skill->get_hurttype() == HeroSkillCast::kReadyCards) {
         const size_t cards = std::min<size_t>(4, player_sold_vector.size());
         for (size_t i = 0; i < cards; ++i) {
             XSold& card = *player_sold_vector[i];
@@ -201,35 +236,28 @@ void FightScene::hero_skill_hurt()
             card.set_toufang_state(2);
         }
     }
-    const std::vector<int> lanes = CombatRules::splash_lanes(skill->get_h_type(), hero->get_line());
+    std::vector<HeroSkillCast::Target> field;
+    field.reserve(fight_sold_vector.size());
     for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
-        FightSold& unit = *fight_sold_vector[u];
-        if (unit.get_yes_dead_no() == 1 || unit.get_type() != skill->get_will_hit_who() ||
-            std::find(lanes.begin(), lanes.end(), unit.get_line()) == lanes.end() ||
-            !area.containsPoint(unit_position(static_cast<int>(u)))) {
-            continue;
+        const FightSold& unit = *fight_sold_vector[u];
+        const eng::Vec2 p = unit_position(static_cast<int>(u));
+        field.push_back({static_cast<int>(u), unit.get_type(), unit.get_line(), p.x, p.y, unit.get_hp(),
+                         unit.get_hp_limit(), unit.get_yes_dead_no() == 1});
+    }
+    const HeroSkillCast::Skill cast{skill->get_h_type(), skill->get_w(), skill->get_will_hit_who(),
+                                    skill->get_hurttype(), skill->get_hurt()};
+    for (const HeroSkillCast::Hit& hit : HeroSkillCast::hurt(cast, at.x, at.y, hero->get_line(), field).hits) {
+        FightSold& unit = *fight_sold_vector[static_cast<size_t>(hit.unit)];
+        unit.set_hp(hit.hp);
+        set_bar_percent(unit, hit.bar_percent);
+        if (eng::Layer* bar = unit.get_hp_jdt()) {
+            bar->setVisible(true);
         }
-        const int limit = unit.get_hp_limit();
-        if (skill->get_hurttype() == 0) {
-            const int left = unit.get_hp() - skill->get_hurt();
-            unit.set_hp(left);
-            set_bar_percent(unit, limit > 0 ? std::max(left, 0) * 100 / limit : 0);
-            if (eng::Layer* bar = unit.get_hp_jdt()) {
-                bar->setVisible(true);
+        if (hit.dies) {
+            if (unit.get_soldid() == 301) {
+                economy.remove_machine(hit.unit);
             }
-            if (left < 1) {
-                if (unit.get_soldid() == 301) {
-                    liangcao_build_time.erase(static_cast<int>(u));
-                }
-                kill_unit(static_cast<int>(u), kNoPairing);
-            }
-        } else if (skill->get_hurttype() == 1) {
-            const int healed = std::min(unit.get_hp() + skill->get_hurt(), limit);
-            unit.set_hp(healed);
-            set_bar_percent(unit, limit > 0 ? healed * 100 / limit : 0);
-            if (eng::Layer* bar = unit.get_hp_jdt()) {
-                bar->setVisible(true);
-            }
+            kill_unit(hit.unit, kNoPairing);
         }
     }
 }
@@ -275,21 +303,20 @@ void FightScene::hero_go_home(eng::Ref*, eng::Widget::TouchEventType type)
     }
     MusicManger::getinstance()->playMusic(1, "music/UI_Click_Down.mp3");
     FightSold* hero = living_hero();
-    if (!hero_run_enabled || !hero || isScheduled(kGoHomeTick)) {
+    if (!hero_run_enabled || !hero || !model.hero().start_way_home(hero_go_home_seconds)) {
         return;
     }
     arm_hero_run(false);
     hero_skill_enabled = false;
     show_hero_skill_cover(true);
 
-    hero_go_home_percent = 100 - 100 % hero_go_home_seconds;
     eng::RefPtr<eng::Node> bar;
     if (auto picture = eng::Sprite::create("ui/pgs_ZdSm3.png")) {
         auto progress = eng::ProgressTimer::create(picture);
         progress->setType(eng::ProgressTimer::Type::Bar);
         progress->setMidpoint({0, 0.5f});
         progress->setBarChangeRate({1, 0});
-        progress->setPercentage(static_cast<float>(hero_go_home_percent));
+        progress->setPercentage(static_cast<float>(model.hero().way_home_percent()));
         bar = progress;
     } else {
         bar = eng::Node::create();
@@ -316,12 +343,11 @@ void FightScene::hero_go_home(eng::Ref*, eng::Widget::TouchEventType type)
 
 void FightScene::hero_go_home_daojishi(float)
 {
-    const int step = 100 / hero_go_home_seconds;
-    hero_go_home_percent -= step;
+    const bool leaves = model.hero().way_home_tick();
     if (auto* bar = dynamic_cast<eng::ProgressTimer*>(maplayer_1->getChildByName(kGoHomeBar))) {
-        bar->setPercentage(static_cast<float>(std::max(hero_go_home_percent, 0)));
+        bar->setPercentage(static_cast<float>(std::max(model.hero().way_home_percent(), 0)));
     }
-    if (hero_go_home_percent >= step) {
+    if (!leaves) {
         return;
     }
     unschedule(kGoHomeTick);
@@ -386,7 +412,8 @@ void FightScene::hero_dead(int u)
     hero_death_handled = u;
     eng::log("the hero %d has fallen; it can come back in %d s", hero.get_soldid(),
              static_cast<int>(hero.get_dead_cd()));
-    if (isScheduled(kGoHomeTick)) {
+    if (model.hero().going_home()) {
+        model.hero().stop_way_home();
         unschedule(kGoHomeTick);
         maplayer_1->removeChildByName(kGoHomeBar);
     }
@@ -400,8 +427,8 @@ void FightScene::hero_dead(int u)
         mark->setVisible(false);
     }
     show_hero_skill_cover(true);
-    hero_dead_seconds = static_cast<int>(hero.get_dead_cd());
-    set_hud_text("Num_LifeTime", std::to_string(hero_dead_seconds));
+    model.hero().start_death_cooldown(hero.get_dead_cd());
+    set_hud_text("Num_LifeTime", std::to_string(model.hero().dead_seconds()));
     if (auto* digits = hud<eng::Widget>("Num_LifeTime")) {
         digits->setVisible(true);
     }
@@ -410,14 +437,11 @@ void FightScene::hero_dead(int u)
 
 void FightScene::go_hero_dead_cd(float)
 {
-    const int n = hero_dead_seconds - 1;
-    if (n >= 1) {
-        hero_dead_seconds = n;
-        set_hud_text("Num_LifeTime", std::to_string(n));
+    if (!model.hero().death_tick()) {
+        set_hud_text("Num_LifeTime", std::to_string(model.hero().dead_seconds()));
         return;
     }
     unschedule(kDeadTick);
-    hero_dead_seconds = 0;
     if (auto* digits = hud<eng::Widget>("Num_LifeTime")) {
         digits->setVisible(false);
     }

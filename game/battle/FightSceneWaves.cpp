@@ -7,17 +7,28 @@
 #include "game/units/BattleJson.h"
 #include "game/widgets/TextTishi.h"
 
+#include <algorithm>
+
+namespace {
+
+// The hints of the wave clock, as "txt.json" numbers them.
+constexpr int kEnemyComingText = 54;
+constexpr int kLastWaveText = 66;
+
+} // namespace
+
 void FightScene::readGuankaJson()
 {
     guan_ka = GuanKa::create();
+    const bool first_level = zhangjie == 1 && guanka == 1;
+    wave_schedule = WaveSchedule({}, first_level);
     Json::Value root;
     if (!BattleJson::load(guanka_path, root)) {
         eng::log("FightScene: level file %s is missing or does not parse; the level has no waves", guanka_path.c_str());
         return;
     }
-    int previous = 0;
-    int cluster = 0;
-    int kept = 0;
+    std::vector<const Json::Value*> entries;
+    std::vector<int> seconds;
     for (int i = 0; i < BattleJson::intOf(root, "TimesCnt"); ++i) {
         const Json::Value& entry = BattleJson::elementOf(root, "SoldInfo", i);
         if (entry.isNull()) {
@@ -25,27 +36,29 @@ void FightScene::readGuankaJson()
                      BattleJson::intOf(root, "TimesCnt"), i);
             break;
         }
-        const int t = BattleJson::intOf(entry, "SepTime");
-        bool keep = true;
-        if (t - previous > 3) {
-            cluster = 0;
-        } else {
-            cluster += 1;
-            keep = cluster <= 2;
-        }
-        previous = t;
-        if (!keep) {
-            continue;
-        }
-        auto wave = GuanKaSoldGo::create();
-        wave->set_time(t);
-        wave->set_line(BattleJson::textOf(entry, "Line"));
-        wave->set_sold(BattleJson::textOf(entry, "Type"));
-        guan_ka->set_the_guanka_queue(wave);
-        kept += 1;
+        entries.push_back(&entry);
+        seconds.push_back(BattleJson::intOf(entry, "SepTime"));
     }
-    guan_ka->set_guanka_queue_count(kept);
+    auto ints = [](const eng::ValueVector& values) {
+        std::vector<int> out;
+        out.reserve(values.size());
+        for (const eng::Value& v : values) {
+            out.push_back(v.asInt());
+        }
+        return out;
+    };
+    std::vector<LevelWave> kept;
+    for (const std::size_t i : WaveSchedule::kept_entries(seconds)) {
+        auto wave = GuanKaSoldGo::create();
+        wave->set_time(seconds[i]);
+        wave->set_line(BattleJson::textOf(*entries[i], "Line"));
+        wave->set_sold(BattleJson::textOf(*entries[i], "Type"));
+        guan_ka->set_the_guanka_queue(wave);
+        kept.push_back({seconds[i], ints(wave->get_line()), ints(wave->get_sold())});
+    }
+    guan_ka->set_guanka_queue_count(static_cast<int>(kept.size()));
     guan_ka->set_the_guanka_sold(BattleJson::textOf(root, "LoadTypes"));
+    wave_schedule = WaveSchedule(std::move(kept), first_level);
     validate_level(root);
 }
 
@@ -76,6 +89,7 @@ void FightScene::validate_level(const Json::Value&)
 
 void FightScene::initEnemys()
 {
+    std::vector<int> loaded;
     for (const eng::Value& value : guan_ka->get_the_guanka_sold()) {
         const int id = value.asInt();
         auto type = Sold::create(1, 0);
@@ -86,57 +100,35 @@ void FightScene::initEnemys()
             continue;
         }
         enemy_sold_types.push_back(type);
+        loaded.push_back(id);
     }
+    wave_schedule.set_loaded_types(std::move(loaded));
 }
 
 void FightScene::Jishiqi(float)
 {
-    modify_player_liangcao(1, 1);
+    modify_player_liangcao(1, BattleEconomy::kIncomePerSecond);
     createGkEnemys();
 }
 
 void FightScene::createGkEnemys()
 {
-    const bool first_level = zhangjie == 1 && guanka == 1;
-    const auto& waves = guan_ka->queue();
-    if (fight_second == 0) {
-        if (!first_level) {
-            tishi_the_time_of_enemy_coming(0, 54);
-        }
-        guanka_queue_i = 0;
+    const WaveTick tick = wave_schedule.tick(fight_second, guanka_queue_i, guide_holds_troops());
+    if (tick.enemy_coming) {
+        tishi_the_time_of_enemy_coming(0, kEnemyComingText);
     }
-    if (!waves.empty() && fight_second == waves.back()->get_time() && !first_level) {
-        tishi_the_time_of_enemy_coming(0, 66);
+    if (tick.last_wave) {
+        tishi_the_time_of_enemy_coming(0, kLastWaveText);
         is_last_wave = true;
     }
-    // The first level's clock stands still while the tutorial holds the troops.
-    if (!(first_level && guide_holds_troops())) {
-        fight_second += 1;
-    }
-    while (guanka_queue_i < guan_ka->get_guanka_queue_count() && static_cast<size_t>(guanka_queue_i) < waves.size()) {
-        const GuanKaSoldGo& wave = *waves[static_cast<size_t>(guanka_queue_i)];
-        if (wave.get_time() != fight_second) {
-            break;
+    fight_second = tick.second;
+    guanka_queue_i = tick.next_wave;
+    for (const WaveSpawn& spawn : tick.spawns) {
+        const auto type = std::find_if(enemy_sold_types.begin(), enemy_sold_types.end(),
+                                       [&spawn](const auto& t) { return t->get_soldid() == spawn.type; });
+        if (type != enemy_sold_types.end() && spawn_enemy(**type, spawn.lane)) {
+            wave_enemies_placed += 1;
         }
-        const eng::ValueVector solds = wave.get_sold();
-        const eng::ValueVector lines = wave.get_line();
-        for (size_t j = 0; j < solds.size(); ++j) {
-            const int id = solds[j].asInt();
-            const Sold* type = nullptr;
-            for (const auto& candidate : enemy_sold_types) {
-                if (candidate->get_soldid() == id) {
-                    type = candidate.get();
-                    break;
-                }
-            }
-            if (!type || j >= lines.size()) {
-                continue;
-            }
-            if (spawn_enemy(*type, lines[j].asInt())) {
-                wave_enemies_placed += 1;
-            }
-        }
-        guanka_queue_i += 1;
     }
 }
 
@@ -184,8 +176,7 @@ bool FightScene::spawn_enemy(const Sold& type_def, int lane, bool wave_unit)
 void FightScene::tishi_the_time_of_enemy_coming(int, int text)
 {
     const std::string format = GameText::get(text);
-    const auto& waves = guan_ka->queue();
-    const int first = waves.empty() ? 0 : waves.front()->get_time();
+    const int first = wave_schedule.first_wave_time();
     // The text comes from a data file: only its one %d is filled, it is never used as a format.
     std::string shown = format;
     if (const size_t at = format.find("%d"); at != std::string::npos) {

@@ -2,6 +2,7 @@
 
 #include "game/battle/model/BattleEvent.h"
 #include "game/battle/model/Encounters.h"
+#include "game/battle/model/HeroCommand.h"
 #include "game/battle/model/ModelUnit.h"
 #include "game/battle/model/ModelWall.h"
 #include "game/battle/model/Movement.h"
@@ -41,6 +42,10 @@ public:
     std::vector<Pairing>& pairings() { return pairings_; }
     [[nodiscard]] const std::vector<Pairing>& pairings() const { return pairings_; }
 
+    // The hero's skill cooldown, way home and death cooldown.
+    HeroCommand& hero() { return hero_; }
+    [[nodiscard]] const HeroCommand& hero() const { return hero_; }
+
 private:
     std::vector<ModelUnit> units_;
     std::vector<ModelWall> walls_;
@@ -48,4 +53,5 @@ private:
     Movement movement_;
     std::vector<Pairing> pairings_;
     std::vector<BattleEvent> spawned_;
+    HeroCommand hero_;
 };

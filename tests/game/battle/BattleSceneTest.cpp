@@ -1,3 +1,4 @@
+#include "engine/scene/ProgressTimer.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "game/battle/FightScene.h"
@@ -51,6 +52,22 @@ protected:
         freeze(unit(3), 1040);
         scene->xiangyu();
         return unit(2).get_locked_who().empty() ? -1 : unit(2).get_locked_who()[0].asInt();
+    }
+
+    // A player archer (unit 2) at 1000 and an enemy (unit 3) at 1200 on lane 2, within
+    // the archer's reach and far out of melee, once the archer's first arrow is in the air.
+    // The arrow's picture, or null when none was loosed.
+    eng::Node* arrowInFlight()
+    {
+        sql("update user set havedSold='301,28'");
+        FightScene* scene = startBattle(1, 2, {0, 1});
+        stepSeconds(2.3);
+        deploy(1, {400, 300});
+        EXPECT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+        freeze(unit(2), 1000);
+        freeze(unit(3), 1200);
+        stepUntil([scene] { return scene->get_maplayer_1()->getChildByName("tool_sprite") != nullptr; }, 3);
+        return scene->get_maplayer_1()->getChildByName("tool_sprite");
     }
 
     // Holds a unit where it is: its walk no longer moves it.
@@ -208,6 +225,25 @@ TEST_F(BattleScene, ACardCannotBeTakenWhileItCoolsDownOrCannotBePaid)
     deploy(1, {400, 300});
     EXPECT_EQ(countUnits(0), 1);
     EXPECT_EQ(scene->get_player_liangcao(), 0);
+}
+
+TEST_F(BattleScene, ADeployedCardsCoverShowsItsCooldownRunningDownAndGoesWhenItIsReady)
+{
+    FightScene* scene = startBattle(1, 2, {0, 1});
+    stepSeconds(2.3);
+    XSold& card = *scene->get_player_sold_vector()[1];
+    ASSERT_EQ(card.get_toufang_state(), 2);
+    const float cd = card.get_cd();
+    ASSERT_GT(cd, 0.5f);
+    deploy(1, {400, 300});
+    ASSERT_TRUE(stepUntil([&card] { return card.get_toufang_state() == 1; }, 0.2));
+    auto* cover = dynamic_cast<eng::ProgressTimer*>(scene->getChildByName("progress1"));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_GT(cover->getPercentage(), 95);
+    stepSeconds(cd / 2);
+    EXPECT_NEAR(cover->getPercentage(), 50, 5);
+    ASSERT_TRUE(stepUntil([&card] { return card.get_toufang_state() == 2; }, cd));
+    EXPECT_EQ(scene->getChildByName("progress1"), nullptr);
 }
 
 TEST_F(BattleScene, ABuildingNeedsAFreeSpotOnItsLane)
@@ -476,21 +512,35 @@ TEST_F(BattleScene, SplashReachesTheLanesOfItsPatternWithinRangeAndKillsAtZero)
 
 TEST_F(BattleScene, ARangedStrikeFliesToItsTargetAndLandsOnArrival)
 {
-    sql("update user set havedSold='301,28'");
-    FightScene* scene = startBattle(1, 2, {0, 1});
-    stepSeconds(2.3);
-    deploy(1, {400, 300});
-    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
-    FightSold& archer = unit(2);
+    eng::Node* arrow = arrowInFlight();
+    ASSERT_NE(arrow, nullptr);
     FightSold& enemy = unit(3);
-    freeze(archer, 1000);
-    freeze(enemy, 1200); // within reach 250, far out of melee
-    ASSERT_TRUE(stepUntil([scene] { return scene->get_maplayer_1()->getChildByName("tool_sprite") != nullptr; }, 3));
     EXPECT_EQ(enemy.get_hp(), 200) << "the arrow is still in the air";
-    EXPECT_LT(scene->get_maplayer_1()->getChildByName("tool_sprite")->getScaleX(), 0);
+    EXPECT_LT(arrow->getScaleX(), 0);
     ASSERT_TRUE(stepUntil([&enemy] { return enemy.get_hp() < 200; }, 1));
     EXPECT_EQ(enemy.get_hp(), 150);
     EXPECT_TRUE(logged("in go_tool"));
+}
+
+TEST_F(BattleScene, AnArrowWhoseTargetFellOrWhoseBattleEndedInFlightLandsHarmlessly)
+{
+    for (const bool decided : {false, true}) {
+        ASSERT_NE(arrowInFlight(), nullptr);
+        FightScene* scene = battle();
+        FightSold& enemy = unit(3);
+        if (decided) {
+            scene->over();
+            EXPECT_EQ(scene->get_maplayer_1()->getChildByName("tool_sprite"), nullptr) << "nothing is left in the air";
+        } else {
+            enemy.set_hp(0);
+            enemy.set_yes_dead_no(1);
+        }
+        clearLog();
+        stepSeconds(0.5);
+        EXPECT_EQ(enemy.get_hp(), decided ? 200 : 0) << decided;
+        EXPECT_FALSE(logged("in go_actTx 12")) << "no hit is shown on a fallen or decided target";
+        EXPECT_EQ(scene->get_maplayer_1()->getChildByName("tool_sprite"), nullptr) << decided;
+    }
 }
 
 TEST_F(BattleScene, StrikesHandTheirEffectsToTheUnitStruck)

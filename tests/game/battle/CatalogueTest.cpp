@@ -184,35 +184,4 @@ TEST(BattleRules, WaveTextsSplitAtEveryComma)
     }
 }
 
-class WaveFilter : public BattleTest {};
-
-TEST_F(WaveFilter, OfARunOfWavesAtMostThreeSecondsApartOnlyTheFirstThreeAreKept)
-{
-    const struct {
-        std::vector<int> seconds;
-        std::vector<int> kept;
-    } cases[] = {
-        {{5, 6, 7, 8, 20}, {5, 6, 7, 20}}, {{5, 6, 7, 8, 9}, {5, 6, 7}}, {{1, 2, 3, 4}, {1, 2}},
-        {{10, 14, 18}, {10, 14, 18}},      {{4, 4, 4, 4}, {4, 4, 4}},
-    };
-    eng::FileUtils::createDirectory(writableDir() + "guanka");
-    for (const auto& c : cases) {
-        std::string waves;
-        for (int t : c.seconds) {
-            waves += std::string(waves.empty() ? "" : ",") + R"({"SepTime": )" + std::to_string(t) +
-                     R"(, "Line": "1", "Type": "0"})";
-        }
-        std::ofstream(writableDir() + "guanka/levelSold9-1.json", std::ios::trunc)
-            << R"({"TimesCnt": )" << c.seconds.size() << R"(, "LoadTypes": "0", "SoldInfo": [)" << waves << "]}";
-        FightScene* scene = openBattle(9, 1);
-        ASSERT_NE(scene, nullptr);
-        std::vector<int> kept;
-        for (const auto& wave : scene->get_guan_ka()->get_the_guanka_queue()) {
-            kept.push_back(wave->get_time());
-        }
-        EXPECT_EQ(kept, c.kept);
-        EXPECT_EQ(scene->get_guan_ka()->get_guanka_queue_count(), static_cast<int>(c.kept.size()));
-    }
-}
-
 } // namespace

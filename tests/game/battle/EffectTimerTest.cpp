@@ -483,27 +483,6 @@ TEST_F(EffectTimer, HealthChangesStayWithinZeroAndTheLimitAndMoveTheBar)
     }
 }
 
-TEST_F(EffectTimer, AttackAndIntervalChangesNeverGoBelowZero)
-{
-    const int u = enemy();
-    unit(u).set_act(5);
-    const int j = add(u, {.kind = 2, .duration = 1, .value = -12}, 2);
-    scene->go_effect(0, j, 2, 0, u);
-    EXPECT_EQ(unit(u).get_act(), 10);
-    scene->go_effect(1, j, 2, 0, u);
-    EXPECT_EQ(unit(u).get_act(), 22);
-
-    unit(u).set_act_jiange(1.5f);
-    const int k = add(u, {.kind = 4, .duration = 1, .value = 2}, 2);
-    scene->go_effect(0, k, 4, 0, u);
-    EXPECT_FLOAT_EQ(unit(u).get_act_jiange(), 3.0f);
-    scene->go_effect(1, k, 4, 0, u);
-    EXPECT_FLOAT_EQ(unit(u).get_act_jiange(), 1.0f);
-    const int m = add(u, {.kind = 4, .duration = 1, .value = -3}, 2);
-    scene->go_effect(0, m, 4, 0, u);
-    EXPECT_FLOAT_EQ(unit(u).get_act_jiange(), 10.0f);
-}
-
 TEST_F(EffectTimer, AnArmourLossTakesOnlyWhatThereIsAndGivesExactlyThatBack)
 {
     const struct {

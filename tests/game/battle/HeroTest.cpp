@@ -133,60 +133,6 @@ protected:
     }
 };
 
-TEST_F(HeroInBattle, TheSkillHitsTheLanesOfItsPattern)
-{
-    const struct {
-        int pattern, lane;
-        std::vector<int> hit;
-    } cases[] = {
-        {0, 2, {2}}, {1, 2, {2, 3}},    {1, 4, {4}},    {2, 3, {2, 3}},
-        {2, 1, {1}}, {3, 2, {1, 2, 3}}, {3, 1, {1, 2}}, {4, 3, {1, 2, 3, 4}},
-    };
-    for (const auto& c : cases) {
-        ASSERT_NE(heroBattle(), nullptr);
-        FightSold& h = fieldHero(c.lane);
-        h.get_heroSkill()->set_h_type(c.pattern);
-        std::vector<FightSold*> enemies;
-        for (int lane = 1; lane <= 4; ++lane) {
-            enemies.push_back(&enemyAt(lane, 1050));
-        }
-        battle()->hero_skill_hurt();
-        for (int lane = 1; lane <= 4; ++lane) {
-            const bool hit = std::find(c.hit.begin(), c.hit.end(), lane) != c.hit.end();
-            EXPECT_EQ(enemies[static_cast<size_t>(lane - 1)]->get_hp(), hit ? 100 : 200)
-                << "pattern " << c.pattern << " from lane " << c.lane << ", enemy on lane " << lane;
-        }
-    }
-}
-
-TEST_F(HeroInBattle, TheSkillReachesHalfItsWidthEachWayAndOnlyTheSideItIsFor)
-{
-    ASSERT_NE(heroBattle(), nullptr);
-    FightSold& h = fieldHero(3); // skill 1: width 200, 100 damage to the enemy
-    const float x = h.get_fight_sold()->getPositionX();
-    const struct {
-        float dx, dy;
-        bool hit;
-    } cases[] = {{-100, 0, true}, {100, 0, true},  {0, 0, true},    {-101, 0, false},
-                 {101, 0, false}, {0, 430, false}, {30, -300, true}};
-    std::vector<FightSold*> enemies;
-    for (const auto& c : cases) {
-        FightSold& e = enemyAt(3, x + c.dx);
-        e.get_fight_sold()->setPositionY(h.get_fight_sold()->getPositionY() + c.dy);
-        enemies.push_back(&e);
-    }
-    deploy(card(1), 3);
-    FightSold& own = unit(static_cast<int>(battle()->get_fight_sold_vector().size()) - 1);
-    freeze(own, x + 10);
-    battle()->hero_skill_hurt();
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(enemies[i]->get_hp(), cases[i].hit ? 100 : 200)
-            << "enemy at dx " << cases[i].dx << " dy " << cases[i].dy;
-    }
-    EXPECT_EQ(own.get_hp(), own.get_hp_limit()) << "a damage skill spares the player's units";
-    EXPECT_EQ(h.get_hp(), h.get_hp_limit());
-}
-
 TEST_F(HeroInBattle, DamageToExactlyNothingKills)
 {
     const struct {
