@@ -8,7 +8,6 @@
 // stays the same size.
 // Every unit carries two effects that stay in force: a heal repeated every
 // second and an armour bonus for the whole run.
-#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/WindowView.h"
@@ -75,7 +74,6 @@ Field build(int units, bool window = false)
     field.battle->chuli_data_from_FightPeiZhiLayer_2("1");
     field.battle->chuli_data_from_FightPeiZhiLayer("25");
     const Sold& enemy = *field.battle->get_enemy_sold_types().front();
-    auto& actions = eng::Director::getInstance().getActionManager();
     for (int i = 0; i < units; ++i) {
         const int lane = (i / 2) % 4 + 1;
         if (i % 2 == 0) {
@@ -86,11 +84,10 @@ Field build(int units, bool window = false)
         FightSold& unit = *field.battle->get_fight_sold_vector().back();
         unit.add_effect(*heal, 2, 0, 0, -1);
         unit.add_effect(*armour, 2, 0, 0, -1);
-        actions.removeAllActionsFromTarget(unit.get_fight_sold());
         // Player units on the left half, enemies on the right, a few of them within reach.
         const float x =
             i % 2 == 0 ? 1000.0f + static_cast<float>((i * 37) % 800) : 1400.0f + static_cast<float>((i * 53) % 800);
-        unit.get_fight_sold()->setPositionX(x);
+        field.battle->place_unit(static_cast<int>(field.battle->get_fight_sold_vector().size() - 1), x);
     }
     field.battle->start_clocks();
     return field;

@@ -32,6 +32,7 @@ struct Scheduler::Target {
     bool paused;
     std::vector<std::unique_ptr<Timer>> timers;
     std::unique_ptr<Update> update;
+    std::unique_ptr<Update> lateUpdate;
 };
 
 template <typename T> void Scheduler::Slots<T>::add(T* item)
@@ -82,7 +83,7 @@ Scheduler::Target& Scheduler::targetFor(const void* target, bool paused)
 {
     auto& slot = targets_[target];
     if (!slot) {
-        slot = std::make_unique<Target>(Target{target, paused, {}, {}});
+        slot = std::make_unique<Target>(Target{target, paused, {}, {}, {}});
     }
     return *slot;
 }
@@ -114,10 +115,21 @@ void Scheduler::removeUpdate(Target& target)
     retiredUpdates_.push_back(std::move(update));
 }
 
+void Scheduler::removeLateUpdate(Target& target)
+{
+    std::unique_ptr<Update> update = std::move(target.lateUpdate);
+    lateUpdates_.remove(update.get());
+    if (!updating_ && lateUpdates_.worthCompacting()) {
+        lateUpdates_.compact();
+    }
+    retiredUpdates_.push_back(std::move(update));
+}
+
 void Scheduler::eraseTargetIfUnused(const void* target)
 {
     auto it = targets_.find(target);
-    if (it != targets_.end() && it->second->timers.empty() && !it->second->update && !it->second->paused) {
+    if (it != targets_.end() && it->second->timers.empty() && !it->second->update && !it->second->lateUpdate &&
+        !it->second->paused) {
         targets_.erase(it);
     }
 }
@@ -210,6 +222,37 @@ bool Scheduler::isUpdateScheduled(const void* target) const
     return owner && owner->update;
 }
 
+void Scheduler::scheduleLateUpdate(SchedulerFunc func, const void* target, bool paused)
+{
+    if (!func) {
+        log("scheduler: late per-frame update has no function");
+        return;
+    }
+    Target& owner = targetFor(target, paused);
+    if (owner.lateUpdate) {
+        return;
+    }
+    owner.lateUpdate = std::make_unique<Update>(Update{std::move(func), &owner, 0, frame_});
+    lateUpdates_.add(owner.lateUpdate.get());
+}
+
+void Scheduler::unscheduleLateUpdate(const void* target)
+{
+    Target* owner = find(target);
+    if (!owner || !owner->lateUpdate) {
+        return;
+    }
+    removeLateUpdate(*owner);
+    eraseTargetIfUnused(target);
+    collect();
+}
+
+bool Scheduler::isLateUpdateScheduled(const void* target) const
+{
+    const Target* owner = find(target);
+    return owner && owner->lateUpdate;
+}
+
 void Scheduler::unscheduleAllForTarget(const void* target)
 {
     auto it = targets_.find(target);
@@ -222,6 +265,9 @@ void Scheduler::unscheduleAllForTarget(const void* target)
     }
     if (owner.update) {
         removeUpdate(owner);
+    }
+    if (owner.lateUpdate) {
+        removeLateUpdate(owner);
     }
     targets_.erase(it);
     collect();
@@ -237,6 +283,9 @@ void Scheduler::unscheduleAll()
         }
         if (owner->update) {
             removeUpdate(*owner);
+        }
+        if (owner->lateUpdate) {
+            removeLateUpdate(*owner);
         }
     }
     all.clear();
@@ -309,7 +358,17 @@ void Scheduler::update(float dt)
         t->func(fired);
     }
 
+    for (size_t i = 0; i < lateUpdates_.items.size(); ++i) {
+        Update* u = lateUpdates_.items[i];
+        if (u && u->since != frame_ && !u->owner->paused) {
+            u->func(dt);
+        }
+    }
+
     updating_ = false;
+    if (lateUpdates_.worthCompacting()) {
+        lateUpdates_.compact();
+    }
     if (timers_.worthCompacting()) {
         timers_.compact();
     }

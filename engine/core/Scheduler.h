@@ -51,6 +51,13 @@ public:
     void unscheduleUpdate(const void* target);
     [[nodiscard]] bool isUpdateScheduled(const void* target) const;
 
+    // A per-frame update that runs after the timers, in the order scheduled: for
+    // work that must see what the frame's timers did, as the actions do. One per
+    // target besides its update; it waits while the target is paused.
+    void scheduleLateUpdate(SchedulerFunc func, const void* target, bool paused);
+    void unscheduleLateUpdate(const void* target);
+    [[nodiscard]] bool isLateUpdateScheduled(const void* target) const;
+
     // Also forgets the target's paused state.
     void unscheduleAllForTarget(const void* target);
     void unscheduleAll();
@@ -84,12 +91,14 @@ private:
     Target* find(const void* target) const;
     void removeTimer(Target& target, size_t index);
     void removeUpdate(Target& target);
+    void removeLateUpdate(Target& target);
     void eraseTargetIfUnused(const void* target);
     void collect();
 
     std::unordered_map<const void*, std::unique_ptr<Target>> targets_;
     Slots<Timer> timers_;
     std::map<int, Slots<Update>> updates_;
+    Slots<Update> lateUpdates_;
     // What callbacks removed while the frame ran; freed once it is over, since
     // the function being called may be among them.
     std::vector<std::unique_ptr<Timer>> retiredTimers_;

@@ -6,7 +6,6 @@
 #include "engine/core/BackHandlers.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/core/actions/MoveTo.h"
 #include "engine/core/actions/RemoveSelf.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/scene/ProgressTimer.h"
@@ -79,7 +78,11 @@ FightScene::~FightScene()
 {
     // Joins the writer after its last write, so no gold change is lost.
     gold_writer.reset();
+    for (const auto& unit : fight_sold_vector) {
+        unit->join(nullptr, -1); // a unit held elsewhere must not reach into the model that goes with us
+    }
     if (eng::Director::hasInstance()) {
+        eng::Director::getInstance().getScheduler().unscheduleLateUpdate(&model);
         if (clocks_running) {
             BattleSpeed::apply(1);
         }
@@ -95,6 +98,9 @@ bool FightScene::init()
     }
     eng::log("in init");
     gold_writer = std::make_unique<GoldWriter>(db_path());
+    // The walks run after every clock of a frame, where moves on the bodies ran; apart
+    // from the clocks, as units walk before the battle starts and after it ends.
+    eng::Director::getInstance().getScheduler().scheduleLateUpdate([this](float dt) { walk_units(dt); }, &model, false);
     economy.set_file_gold_cost(BattleJson::intOf(UnitCatalogue::document("Build.json"), "kouchuGoldsPre"));
     // Before the loadout exists, so that the loadout's own Back comes first while it is open.
     eng::Director::getInstance().getBackHandlers().add(this, [this] {
@@ -388,23 +394,11 @@ void FightScene::create_Defensive_towers()
         tower->set_fight_name(name);
         tower->set_line(lane);
         the_armature->getAnimation()->play(kWalk);
-        auto stay = eng::MoveTo::create(10000, {2201, y});
         const int tag = player_fight_sold_count + enemy_fight_sold_count;
-        stay->setTag(tag);
         tower->set_fight_tag(tag);
-        tower->set_move_actions(stay.get());
-        auto bar = create_hp_jdt(1);
-        tower->set_hp_jdt(bar.get());
-        auto marker = create_miniMap_fightSold(1, lane, 0);
-        tower->set_mini_sold(marker.get());
-        if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
-            map_bg->addChild(marker);
-        }
-        const int z = line_zorder[lane - 1] + 1;
-        maplayer_1->addChild(the_armature, z);
-        maplayer_1->addChild(bar, z);
-        the_armature->runAction(stay);
         fight_sold_vector.push_back(tower);
+        join_model();
+        install_walk(static_cast<int>(fight_sold_vector.size() - 1), 2201, y, 10000);
     }
 }
 
@@ -452,11 +446,13 @@ eng::RefPtr<eng::Layer> FightScene::create_hp_jdt(int kind)
 void FightScene::set_bar_percent(FightSold& unit, int percent) const
 {
     eng::Layer* bar_layer = unit.get_hp_jdt();
-    if (!bar_layer) {
+    // A bar already showing the figure is left alone: a heal at full health comes every tick.
+    if (!bar_layer || unit.get_bar_percent() == percent) {
         return;
     }
     if (auto* bar = dynamic_cast<eng::ProgressTimer*>(bar_layer->getChildByName("hp_bar"))) {
         bar->setPercentage(static_cast<float>(percent));
+        unit.set_bar_percent(percent);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "engine/tilemap/TMXTiledMap.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
-#include "game/battle/FightGuanLiQi.h"
 #include "game/battle/FightSold.h"
 #include "game/battle/GoldWriter.h"
 #include "game/battle/GuanKa.h"
@@ -115,6 +114,10 @@ public:
     void tool_flight(float dt);
     void fighting_hp_fighted(int pairing);
     void re_or_stop(int op, int unit, int idle = 0);
+    // Holds unit u at x: its walk is taken away and it stands there.
+    void place_unit(int u, float x);
+    // Unit u walks from where it stands to the goal over duration seconds, run at rate.
+    void install_walk(int u, float goal_x, float goal_y, float duration, float rate = 1);
     [[nodiscard]] const BattleModel& get_model() const { return model; }
 
     // --- waves
@@ -247,7 +250,8 @@ public:
     [[nodiscard]] int get_sold_start_x() const { return sold_start_x; }
     [[nodiscard]] GuanKa* get_guan_ka() const { return guan_ka.get(); }
     [[nodiscard]] const std::vector<eng::RefPtr<FightSold>>& get_fight_sold_vector() const { return fight_sold_vector; }
-    [[nodiscard]] const std::vector<eng::RefPtr<FightGuanLiQi>>& get_fight_guanliqi_vector() const { return fight_guanliqi_vector; }
+    [[nodiscard]] const std::vector<Pairing>& get_fight_guanliqi_vector() const { return model.pairings(); }
+    Pairing& get_pairing(int k) { return model.pairing(k); }
     [[nodiscard]] const std::vector<eng::RefPtr<XSold>>& get_player_sold_vector() const { return player_sold_vector; }
     [[nodiscard]] const std::vector<eng::RefPtr<Sold>>& get_enemy_sold_types() const { return enemy_sold_types; }
     [[nodiscard]] const std::map<int, int>& get_liangcao_build_time() const { return economy.machines(); }
@@ -304,8 +308,17 @@ private:
     static bool known_card(const XSold& card);
     void validate_level(const Json::Value& root);
     [[nodiscard]] eng::Vec2 unit_position(int u) const;
-    // Brings the rules' view of the field up to date with the units as they stand.
-    void sync_model();
+    // Units join the model as they join the field, in the same order; from then on
+    // their flags keep the model's record of them up to date.
+    void join_model();
+    // The frame's last step: the walks advance and the bodies, bars and markers follow.
+    void walk_units(float dt);
+    // The view of a unit that joined the field: its body, bar and marker on the map.
+    void show_spawned(int u);
+    // Puts unit u's body, bar and marker where the model has it.
+    void show_position(int u);
+    // A guide's step that holds the whole field still.
+    [[nodiscard]] bool guide_holds_field() const;
     void meet(int i, int j);
     void reach_wall(int i, int wall);
 
@@ -371,7 +384,6 @@ private:
     eng::RefPtr<eng::Layer> ui1_layer;
     eng::RefPtr<LayerFlowMe> flow_me_layer;
     std::vector<eng::RefPtr<FightSold>> fight_sold_vector;
-    std::vector<eng::RefPtr<FightGuanLiQi>> fight_guanliqi_vector;
     int cd_first_done = 0;
     BattleModel model;
 
@@ -394,7 +406,6 @@ private:
     int hero_death_handled = -1;
     // --- effects
     void change_walk_speed(int u, int old_speed, int new_speed);
-    void install_walk(int u, const eng::RefPtr<eng::Action>& walk);
     void knock_back(int u, int distance);
     void release_from_fights(int u);
     // An effect applied or taken back, as its animation shows it.

@@ -36,7 +36,7 @@ void FightScene::update_position_hp_and_minisold(int i)
     if (unit.get_sold_type() == 3 || !body) {
         return;
     }
-    const float x = body->getPositionX();
+    const float x = model.unit(i).x;
     const float span = map_width - 2.0f * static_cast<float>(sold_start_x);
     if (eng::Sprite* marker = unit.get_mini_sold(); marker && span != 0) {
         marker->setPositionX((x - static_cast<float>(sold_start_x)) * static_cast<float>(mini_map_lenth) / span);
@@ -52,10 +52,10 @@ void FightScene::update_position_hp_and_minisold(int i)
     }
 }
 
-void FightScene::sync_model()
+void FightScene::join_model()
 {
     for (size_t i = model.unit_count(); i < fight_sold_vector.size(); ++i) {
-        const FightSold& unit = *fight_sold_vector[i];
+        FightSold& unit = *fight_sold_vector[i];
         ModelUnit m;
         m.side = unit.get_type();
         m.lane = unit.get_line();
@@ -65,6 +65,8 @@ void FightScene::sync_model()
             // The body's box is fixed by the armature data and the unit's facing.
             const eng::Rect box = body->getBoundingBox();
             const eng::Vec2 at = body->getPosition();
+            m.x = at.x;
+            m.y = at.y;
             m.has_body = true;
             m.box_dx = box.origin.x - at.x;
             m.box_dy = box.origin.y - at.y;
@@ -76,22 +78,34 @@ void FightScene::sync_model()
             model.add_wall({static_cast<int>(i), m.soldid, box.origin.x, box.origin.y, box.size.width, box.size.height,
                             picture->getContentSize().width});
         }
-        model.add_unit(m);
+        unit.join(&model, model.add_unit(m));
     }
-    for (size_t i = 0; i < fight_sold_vector.size(); ++i) {
-        const FightSold& unit = *fight_sold_vector[i];
-        ModelUnit& m = model.unit(static_cast<int>(i));
-        if (const eng::Armature* body = unit.get_fight_sold()) {
-            const eng::Vec2 at = body->getPosition();
-            m.x = at.x;
-            m.y = at.y;
-        }
-        m.range = unit.get_range();
-        m.dead = unit.get_yes_dead_no() == 1;
-        m.in_air = unit.get_yes_in_konzhon_no() == 1;
-        m.engaged = unit.get_yes_xiangyu_no() != 0;
-        m.at_wall = unit.get_is_hitWall();
+    for (const BattleEvent& e : model.take_spawned()) {
+        show_spawned(e.unit);
     }
+}
+
+void FightScene::show_spawned(int u)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body) {
+        return; // a city wall: its picture is part of the map
+    }
+    const int side = unit.get_type();
+    auto bar = create_hp_jdt(side == 1 ? 1 : (unit.get_sold_type() == ModelUnit::kHero ? 2 : 0));
+    auto marker = create_miniMap_fightSold(side, unit.get_line(), 0);
+    if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
+        map_bg->addChild(marker);
+    }
+    unit.set_mini_sold(marker.get());
+    unit.set_hp_jdt(bar.get());
+    // Buildings stand in front of the troops of their lane.
+    const int lane = unit.get_line();
+    const int z = (lane >= 1 && lane <= 4 ? line_zorder[lane - 1] : 1) + (unit.get_sold_type() == 5 ? 1 : 0);
+    maplayer_1->addChild(body, z);
+    maplayer_1->addChild(bar, z);
+    show_position(u);
 }
 
 void FightScene::reach_wall(int i, int wall)
@@ -100,10 +114,9 @@ void FightScene::reach_wall(int i, int wall)
     me.set_is_hitWall(true);
     eng::log("wall baohan shibing");
     re_or_stop(0, i, 0);
-    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kWall, i, wall, me.get_act_jiange());
-    pairing->set_next_the_time_to_fight(fight_time, 0);
-    fight_guanliqi_vector.push_back(pairing);
-    changeAnimation(static_cast<int>(fight_guanliqi_vector.size() - 1), 0);
+    changeAnimation(
+        model.open_pairing(Pairing::opened(i, wall, me.get_line(), Pairing::kWall, me.get_act_jiange(), fight_time)),
+        0);
 }
 
 void FightScene::meet(int i, int j)
@@ -117,10 +130,8 @@ void FightScene::meet(int i, int j)
     if (eng::Layer* bar = other.get_hp_jdt(); bar && !bar->isVisible()) {
         bar->setVisible(true);
     }
-    auto pairing = FightGuanLiQi::create(me.get_line(), FightGuanLiQi::kUnit, i, j, me.get_act_jiange());
-    pairing->set_next_the_time_to_fight(fight_time, 0);
-    fight_guanliqi_vector.push_back(pairing);
-    const int k = static_cast<int>(fight_guanliqi_vector.size() - 1);
+    const int k =
+        model.open_pairing(Pairing::opened(i, j, me.get_line(), Pairing::kUnit, me.get_act_jiange(), fight_time));
     me.set_locked_who(k);
     me.set_is_which_WFW(k);
     other.set_be_locked_who(k);
@@ -130,12 +141,7 @@ void FightScene::meet(int i, int j)
 
 void FightScene::xiangyu()
 {
-    for (size_t i = 0; i < fight_sold_vector.size(); ++i) {
-        if (fight_sold_vector[i]->get_yes_dead_no() == 0) {
-            update_position_hp_and_minisold(static_cast<int>(i));
-        }
-    }
-    sync_model();
+    join_model();
     for (const BattleEvent& e : model.step()) {
         if (e.kind == BattleEvent::Kind::WallReached) {
             reach_wall(e.unit, e.other);
@@ -155,36 +161,75 @@ void FightScene::re_or_stop(int op, int u, int idle)
     if (!body || unit.get_yes_dead_no() == 1) {
         return;
     }
-    auto& actions = eng::Director::getInstance().getActionManager();
+    join_model();
     if (op == 0) {
-        actions.pauseTarget(body);
+        model.movement().stop(u);
         if (idle == 1) {
             body->getAnimation()->play(kIdle, -1, 1);
         }
     } else if (op == 1 && unit.get_yes_xiangyu_no() == 0) {
-        actions.resumeTarget(body);
+        model.movement().resume(u);
     }
+}
+
+void FightScene::show_position(int u)
+{
+    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
+    eng::Armature* body = unit.get_fight_sold();
+    if (!body || unit.get_sold_type() == 3) {
+        return;
+    }
+    const ModelUnit& m = model.unit(u);
+    body->setPosition(m.x, m.y);
+    if (unit.get_yes_dead_no() == 0) {
+        update_position_hp_and_minisold(u);
+    }
+}
+
+void FightScene::walk_units(float dt)
+{
+    // Out of the running scene, or held by a guide, the field stands still.
+    if (!isRunning() || guide_holds_field()) {
+        return;
+    }
+    for (const int u : model.walk(dt)) {
+        show_position(u);
+    }
+}
+
+void FightScene::place_unit(int u, float x)
+{
+    join_model();
+    model.movement().take_away(u);
+    model.unit(u).x = x;
+    show_position(u);
 }
 
 void FightScene::fight_jishiqi(float)
 {
     const double previous_time = fight_time;
     fight_time = static_cast<float>(static_cast<double>(fight_time) + 0.1);
-    for (size_t k = 0; k < fight_guanliqi_vector.size(); ++k) {
-        FightGuanLiQi& pairing = *fight_guanliqi_vector[k];
+    for (size_t k = 0; k < model.pairings().size(); ++k) {
+        Pairing& pairing = model.pairing(static_cast<int>(k));
         if (pairing.get_is_over()) {
             continue;
         }
-        const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
-        const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
-        const eng::Armature* body = attacker.get_fight_sold();
+        // The flags from the model's records, side by side; the unit itself only for a due
+        // strike, as most pairings wait and a look into every attacker is what a crowded
+        // field's clock paid for.
+        const ModelUnit& attacker = model.unit(pairing.get_player_i());
         CombatRules::PairingOnClock on_clock;
-        on_clock.at_wall = pairing.get_who_act_who() == FightGuanLiQi::kWall;
-        on_clock.attacker_engaged = attacker.get_yes_xiangyu_no() == 1;
-        on_clock.attacker_dead = attacker.get_yes_dead_no() == 1;
-        on_clock.target_dead = target.get_yes_dead_no() == 1;
-        on_clock.attacker_held = attacker.get_yes_in_konzhon_no() == 1 || (body && body->getAnimation()->isPaused());
+        on_clock.at_wall = pairing.get_who_act_who() == Pairing::kWall;
+        on_clock.attacker_engaged = attacker.engaged;
+        on_clock.attacker_dead = attacker.dead;
+        on_clock.target_dead = model.unit(pairing.get_enemy_j()).dead;
         on_clock.next = pairing.get_next_the_time_to_fight();
+        if (CombatRules::strike_due(static_cast<double>(on_clock.next), previous_time,
+                                    static_cast<double>(fight_time))) {
+            const eng::Armature* body =
+                fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_fight_sold();
+            on_clock.attacker_held = attacker.in_air || (body && body->getAnimation()->isPaused());
+        }
         switch (CombatRules::on_fight_clock(on_clock, previous_time, static_cast<double>(fight_time))) {
         case CombatRules::ClockAction::None: break;
         case CombatRules::ClockAction::End: pairing.set_is_over(true); break;
@@ -200,7 +245,7 @@ void FightScene::fight_jishiqi(float)
 
 void FightScene::changeAnimation(int k, int)
 {
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
     const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
     // A stunned unit starts no attack; its strike waits on the combat clock until the stun ends.
@@ -237,10 +282,10 @@ void FightScene::animation_frame_callback(const std::string&, const std::string&
         hero_skill_hurt();
         return;
     }
-    if (k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size()) {
+    if (k < 0 || static_cast<size_t>(k) >= model.pairings().size()) {
         return;
     }
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
     if (attacker.get_tool_type() == 1) {
         go_tool(k);
@@ -258,7 +303,7 @@ void FightScene::animation_frame_callback(const std::string&, const std::string&
 void FightScene::go_tool(int k)
 {
     eng::log("in go_tool");
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     const int i = pairing.get_player_i();
     const int j = pairing.get_enemy_j();
     const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
@@ -333,7 +378,7 @@ void FightScene::land_tools()
         }
         const int k = landing.projectile.pairing;
         // A strike that lands after the battle is decided, or for a pairing gone, does nothing.
-        if (is_win_lose || k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size()) {
+        if (is_win_lose || k < 0 || static_cast<size_t>(k) >= model.pairings().size()) {
             continue;
         }
         go_actTx(k);
@@ -360,7 +405,7 @@ void FightScene::drop_tools()
 
 void FightScene::go_actTx(int k)
 {
-    const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    const Pairing& pairing = model.pairing(k);
     const int i = pairing.get_player_i();
     const int j = pairing.get_enemy_j();
     const FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
@@ -409,6 +454,9 @@ void FightScene::kill_unit(int u, int k)
     if (eng::Sprite* marker = unit.get_mini_sold()) {
         marker->setVisible(false);
     }
+    if (static_cast<size_t>(u) < model.unit_count()) {
+        model.movement().take_away(u);
+    }
     if (eng::Armature* body = unit.get_fight_sold()) {
         eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);
         body->getAnimation()->play(kDeath, -1, 0);
@@ -425,12 +473,12 @@ void FightScene::kill_unit(int u, int k)
 void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement,
                                 int k)
 {
-    const bool valid = k >= 0 && static_cast<size_t>(k) < fight_guanliqi_vector.size();
+    const bool valid = k >= 0 && static_cast<size_t>(k) < model.pairings().size();
     if (movement == kAttack && type == eng::MovementEventType::Complete) {
         if (!valid) {
             return;
         }
-        const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+        const Pairing& pairing = model.pairing(k);
         FightSold& attacker = *fight_sold_vector[static_cast<size_t>(pairing.get_player_i())];
         const FightSold& target = *fight_sold_vector[static_cast<size_t>(pairing.get_enemy_j())];
         if (target.get_yes_dead_no() == 1 && attacker.get_yes_dead_no() == 0 && attacker.get_fight_sold()) {
@@ -442,7 +490,7 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
         }
     } else if (movement == kDeath && type == eng::MovementEventType::Start) {
         if (valid) {
-            const FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+            const Pairing& pairing = model.pairing(k);
             const std::string sound =
                 fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_dead_music_path();
             if (!sound.empty()) {
@@ -520,10 +568,10 @@ Fighter FightScene::fighter(int u) const
 
 void FightScene::fighting_hp_fighted(int k)
 {
-    if (k < 0 || static_cast<size_t>(k) >= fight_guanliqi_vector.size() || is_win_lose) {
+    if (k < 0 || static_cast<size_t>(k) >= model.pairings().size() || is_win_lose) {
         return;
     }
-    FightGuanLiQi& pairing = *fight_guanliqi_vector[static_cast<size_t>(k)];
+    Pairing& pairing = model.pairing(k);
     const int i = pairing.get_player_i();
     const int j = pairing.get_enemy_j();
     FightSold& attacker = *fight_sold_vector[static_cast<size_t>(i)];
@@ -531,7 +579,7 @@ void FightScene::fighting_hp_fighted(int k)
     eng::log("in fighting_hp_fighted");
 
     StrikeInput strike;
-    strike.at_wall = pairing.get_who_act_who() == FightGuanLiQi::kWall;
+    strike.at_wall = pairing.get_who_act_who() == Pairing::kWall;
     strike.attacker = fighter(i);
     strike.target = fighter(j);
     strike.attack = attacker.get_act();
@@ -603,7 +651,7 @@ void FightScene::fighting_hp_fighted(int k)
 void FightScene::show_strike_event(const BattleEvent& e, int k)
 {
     FightSold& unit = *fight_sold_vector[static_cast<size_t>(e.unit)];
-    const bool the_target = e.unit == fight_guanliqi_vector[static_cast<size_t>(k)]->get_enemy_j();
+    const bool the_target = e.unit == model.pairing(k).get_enemy_j();
     switch (e.kind) {
     case BattleEvent::Kind::OnHit: on_hit_effects(e.unit, e.other); break;
     case BattleEvent::Kind::Struck:
@@ -644,6 +692,7 @@ void FightScene::show_strike_event(const BattleEvent& e, int k)
         break;
     }
     case BattleEvent::Kind::Result:
+    case BattleEvent::Kind::Spawned:
     case BattleEvent::Kind::Met:
     case BattleEvent::Kind::WallReached:
     case BattleEvent::Kind::EffectOn:

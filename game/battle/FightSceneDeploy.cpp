@@ -4,8 +4,6 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
-#include "engine/core/actions/MoveTo.h"
-#include "engine/core/actions/Speed.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -369,8 +367,9 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
     the_armature->setName("player" + std::to_string(player_fight_sold_count));
 
     eng::RefPtr<FightSold> unit;
-    eng::RefPtr<eng::MoveTo> walk;
-    float marker_x = 0;
+    // Where the unit walks and in how long.
+    eng::Vec2 goal;
+    float duration = 0;
     const float ly = static_cast<float>(lane_y);
     if (id > 400) {
         int x0 = 0;
@@ -392,8 +391,8 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
         const float y = static_cast<float>(static_cast<int>(ly + hero_lift * hero_scale));
         the_armature->setPosition(static_cast<float>(x0), y);
         const float speed = static_cast<float>(unit->get_speed());
-        const float duration = speed > 0 ? (map_width - static_cast<float>(x0)) / speed : 1000000.0f;
-        walk = eng::MoveTo::create(duration, {map_width + 500 - static_cast<float>(x0), y});
+        duration = speed > 0 ? (map_width - static_cast<float>(x0)) / speed : 1000000.0f;
+        goal = {map_width + 500 - static_cast<float>(x0), y};
         the_hero_i = static_cast<int>(fight_sold_vector.size());
     } else if (id >= 301 && id <= 399) {
         unit = FightSold::create(5, 1);
@@ -404,12 +403,13 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
         the_armature->setPosition(static_cast<float>(x), y);
         const float bx = static_cast<float>(x) + the_armature->getBoundingBox().size.width / 2;
         the_armature->setPosition(bx, y);
-        marker_x = static_cast<float>(x);
         if (unit->get_speed() == 0) {
-            walk = eng::MoveTo::create(1000000.0f, {bx + 1, y});
+            duration = 1000000.0f;
+            goal = {bx + 1, y};
         } else {
-            const float goal = map_width - static_cast<float>(sold_start_x);
-            walk = eng::MoveTo::create(goal / static_cast<float>(unit->get_speed()), {goal, y});
+            const float end = map_width - static_cast<float>(sold_start_x);
+            duration = end / static_cast<float>(unit->get_speed());
+            goal = {end, y};
         }
         if (id == 301) {
             economy.add_machine(static_cast<int>(fight_sold_vector.size()), unit->get_act_jiange());
@@ -423,44 +423,23 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
         unit->set_type(0);
         the_armature->setScaleX(-1);
         the_armature->setPosition(static_cast<float>(sold_start_x), ly);
-        const float goal = map_width - static_cast<float>(sold_start_x);
+        const float end = map_width - static_cast<float>(sold_start_x);
         const float speed = static_cast<float>(unit->get_speed());
-        const float duration = speed > 0 ? (goal - static_cast<float>(sold_start_x)) / speed : 1000000.0f;
-        walk = eng::MoveTo::create(duration, {goal, ly});
+        duration = speed > 0 ? (end - static_cast<float>(sold_start_x)) / speed : 1000000.0f;
+        goal = {end, ly};
     }
     unit->set_fight_name(the_armature->getName());
     unit->set_line(change_line_pix_to_line(lane_y));
     unit->set_fight_sold(the_armature.get());
     the_armature->getAnimation()->play(kWalk, -1, 1);
 
-    auto bar = create_hp_jdt(id > 400 ? 2 : 0);
     const int tag = player_fight_sold_count + enemy_fight_sold_count;
-    eng::RefPtr<eng::Action> running;
-    if (walk) {
-        if (is_last_wave) {
-            running = eng::Speed::create(walk, 2.0f);
-        } else {
-            running = walk;
-        }
-        running->setTag(tag);
-    }
     unit->set_fight_tag(tag);
-    unit->set_move_actions(running.get());
-    const int lane = unit->get_line();
-    auto marker = create_miniMap_fightSold(0, lane, static_cast<int>(marker_x));
-    if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
-        map_bg->addChild(marker);
-    }
-    unit->set_mini_sold(marker.get());
-    unit->set_hp_jdt(bar.get());
-    const int z = (lane >= 1 && lane <= 4 ? line_zorder[lane - 1] : 1) + (id >= 301 && id <= 399 ? 1 : 0);
-    maplayer_1->addChild(the_armature, z);
-    maplayer_1->addChild(bar, z);
-    if (running) {
-        the_armature->runAction(running);
-    }
     add_buffs_at_spawn(*unit, true);
     fight_sold_vector.push_back(unit);
+    join_model();
+    // The last wave's troops march at double pace.
+    install_walk(static_cast<int>(fight_sold_vector.size() - 1), goal.x, goal.y, duration, is_last_wave ? 2.0f : 1.0f);
     if (yes_xiangyu_player_no == 0) {
         yes_xiangyu_player_no = 1;
     }

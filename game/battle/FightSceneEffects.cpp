@@ -3,10 +3,8 @@
 // and the effect animations drawn over a unit.
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/actions/MoveTo.h"
 #include "engine/core/actions/RepeatForever.h"
 #include "engine/core/actions/Sequence.h"
-#include "engine/core/actions/Speed.h"
 #include "engine/core/actions/TintTo.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/EffectRules.h"
@@ -16,31 +14,6 @@
 #include <string>
 
 namespace {
-
-// The walk inside a unit's move action: the move itself and the rate it runs at.
-struct Walk {
-    eng::MoveTo* move = nullptr;
-    float rate = 1;
-    bool wrapped = false;
-};
-
-Walk walk_of(eng::Action* action)
-{
-    Walk walk;
-    if (auto* speed = dynamic_cast<eng::Speed*>(action)) {
-        walk.rate = speed->getSpeed();
-        walk.wrapped = true;
-        walk.move = dynamic_cast<eng::MoveTo*>(speed->getInnerAction());
-    } else {
-        walk.move = dynamic_cast<eng::MoveTo*>(action);
-    }
-    return walk;
-}
-
-bool walk_finished(const eng::MoveTo& move)
-{
-    return move.getElapsed() >= move.getDuration();
-}
 
 // The lancers: their repeated effect is held while they fight.
 bool holds_while_fighting(const FightSold& unit)
@@ -206,87 +179,33 @@ void FightScene::show_effect_event(const BattleEvent& event, const EffectRules::
     }
 }
 
-void FightScene::install_walk(int u, const eng::RefPtr<eng::Action>& walk)
+void FightScene::install_walk(int u, float goal_x, float goal_y, float duration, float rate)
 {
-    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
-    eng::Armature* body = unit.get_fight_sold();
-    if (!body || !walk) {
+    join_model();
+    if (!fight_sold_vector[static_cast<size_t>(u)]->get_fight_sold()) {
         return;
     }
-    eng::RefPtr<eng::Action> old(unit.get_move_actions());
-    walk->setTag(old ? old->getTag() : unit.get_fight_tag());
-    // Added before the old one stops, so it joins the body's actions paused if the unit stands.
-    body->runAction(walk);
-    if (old) {
-        body->stopAction(old.get());
-    }
-    unit.set_move_actions(walk.get());
+    model.movement().start(model.unit(u), u, goal_x, goal_y, duration, rate);
 }
 
 void FightScene::change_walk_speed(int u, int old_speed, int new_speed)
 {
-    FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
-    eng::Action* current = unit.get_move_actions();
-    eng::Armature* body = unit.get_fight_sold();
-    if (!body || !current || old_speed == new_speed) {
+    join_model();
+    if (!fight_sold_vector[static_cast<size_t>(u)]->get_fight_sold()) {
         return;
     }
-    const Walk walk = walk_of(current);
-    if (!walk.move) {
-        return;
-    }
-    const eng::Vec2 goal = walk.move->getEndPosition();
-    if (old_speed > 0) {
-        if (!current->getTarget()) {
-            return; // it has arrived, or its walk was taken away
-        }
-        const float left = walk.move->getDuration() - walk.move->getElapsed();
-        if (left <= 0) {
-            return;
-        }
-        const float rate = walk.rate * static_cast<float>(new_speed) / static_cast<float>(old_speed);
-        install_walk(u, eng::Speed::create(eng::MoveTo::create(left, goal), rate));
-        return;
-    }
-    // It stood still, so there is no rate to scale: it walks on towards its goal at the new speed.
-    if (!current->getTarget() && !walk_finished(*walk.move)) {
-        return;
-    }
-    const float distance = body->getPosition().distance(goal);
-    if (distance <= 0) {
-        return;
-    }
-    install_walk(u, eng::Speed::create(eng::MoveTo::create(distance / static_cast<float>(new_speed), goal), 1.0f));
+    model.movement().change_speed(model.unit(u), u, old_speed, new_speed);
 }
 
 void FightScene::knock_back(int u, int distance)
 {
+    join_model();
     FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
-    eng::Armature* body = unit.get_fight_sold();
-    if (!body) {
+    if (!unit.get_fight_sold()) {
         return;
     }
-    const eng::Vec2 from = body->getPosition();
-    const eng::Vec2 to(
-        unit.get_type() == 0 ? from.x - static_cast<float>(distance) : from.x + static_cast<float>(distance), from.y);
-    eng::Action* current = unit.get_move_actions();
-    const Walk walk = walk_of(current);
-    // The walk goes on from the new place at the pace it had: a move runs from where it started.
-    if (walk.move && (current->getTarget() || walk_finished(*walk.move))) {
-        const eng::Vec2 goal = walk.move->getEndPosition();
-        const float left = walk.move->getDuration() - walk.move->getElapsed();
-        const float ahead = from.distance(goal);
-        const float pace = left > 0 && ahead > 0 ? ahead / left : static_cast<float>(unit.get_speed());
-        body->setPosition(to);
-        const float way = to.distance(goal);
-        if (pace > 0 && way > 0) {
-            auto move = eng::MoveTo::create(way / pace, goal);
-            install_walk(u, walk.wrapped ? eng::RefPtr<eng::Action>(eng::Speed::create(move, walk.rate))
-                                         : eng::RefPtr<eng::Action>(move));
-        }
-    } else {
-        body->setPosition(to);
-    }
+    model.movement().knock_back(model.unit(u), u, distance, unit.get_speed());
+    show_position(u);
     release_from_fights(u);
     if (carries_stun(u)) {
         re_or_stop(0, u, 0);
@@ -295,8 +214,7 @@ void FightScene::knock_back(int u, int distance)
 
 void FightScene::release_from_fights(int u)
 {
-    for (const auto& held : fight_guanliqi_vector) {
-        FightGuanLiQi& pairing = *held;
+    for (Pairing& pairing : model.pairings()) {
         if (pairing.get_is_over() || (pairing.get_player_i() != u && pairing.get_enemy_j() != u)) {
             continue;
         }
@@ -307,7 +225,7 @@ void FightScene::release_from_fights(int u)
                 continue;
             }
             member.set_yes_xiangyu_no(0);
-            if (pairing.get_who_act_who() == FightGuanLiQi::kWall && m == pairing.get_player_i()) {
+            if (pairing.get_who_act_who() == Pairing::kWall && m == pairing.get_player_i()) {
                 member.set_is_hitWall(false); // it walks back to the wall and meets it again
             }
             if (carries_stun(m)) {

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/actions/Action.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
 #include "game/battle/FightScene.h"
@@ -79,8 +80,8 @@ int FightScene::hero_pairing() const
 {
     // A hero's pairing stays open when its target dies, so old ones linger: the live fight counts first.
     int first = -1;
-    for (size_t k = 0; k < fight_guanliqi_vector.size(); ++k) {
-        const FightGuanLiQi& pairing = *fight_guanliqi_vector[k];
+    for (size_t k = 0; k < model.pairings().size(); ++k) {
+        const Pairing& pairing = model.pairing(static_cast<int>(k));
         if (pairing.get_is_over() || pairing.get_player_i() != the_hero_i) {
             continue;
         }
@@ -204,7 +205,7 @@ void FightScene::skill_fighting()
     MusicManger::getinstance()->playMusic(1, "music/skill_" + std::to_string(hero->get_skill_id()) + ".mp3");
     if (hero->get_yes_xiangyu_no() != 0) {
         if (const int k = hero_pairing(); k >= 0) {
-            fight_guanliqi_vector[static_cast<size_t>(k)]->set_next_the_time_to_fight(0, 0);
+            model.pairing(k).set_next_the_time_to_fight(0, 0);
         }
     } else {
         re_or_stop(0, the_hero_i, 0);
@@ -269,10 +270,10 @@ void FightScene::hero_skill_over()
         return; // fallen or gone home meanwhile: its buttons stay as its end left them
     }
     const int k = hero_pairing();
-    FightGuanLiQi* pairing = k >= 0 ? fight_guanliqi_vector[static_cast<size_t>(k)].get() : nullptr;
+    Pairing* pairing = k >= 0 ? &model.pairing(k) : nullptr;
     if (hero->get_yes_xiangyu_no() == 0) {
         hero->set_yes_in_konzhon_no(0);
-        if (pairing && pairing->get_who_act_who() == FightGuanLiQi::kWall) {
+        if (pairing && pairing->get_who_act_who() == Pairing::kWall) {
             pairing->set_next_the_time_to_fight(fight_time, 0);
             hero->get_fight_sold()->getAnimation()->play(kIdle, -1, 1);
         } else {
@@ -330,7 +331,7 @@ void FightScene::hero_go_home(eng::Ref*, eng::Widget::TouchEventType type)
     if (hero->get_yes_xiangyu_no() != 0) {
         body->getAnimation()->play(kIdle, -1, 1);
         if (const int k = hero_pairing(); k >= 0) {
-            fight_guanliqi_vector[static_cast<size_t>(k)]->set_next_the_time_to_fight(0, 0);
+            model.pairing(k).set_next_the_time_to_fight(0, 0);
         }
     } else {
         hero->set_yes_xiangyu_no(1);
@@ -356,13 +357,12 @@ void FightScene::hero_go_home_daojishi(float)
         return;
     }
     eng::log("the hero %d goes home", hero->get_soldid());
-    for (const auto& held : fight_guanliqi_vector) {
-        FightGuanLiQi& pairing = *held;
+    for (Pairing& pairing : model.pairings()) {
         if (pairing.get_is_over() || (pairing.get_player_i() != the_hero_i && pairing.get_enemy_j() != the_hero_i)) {
             continue;
         }
         pairing.set_is_over(true);
-        if (pairing.get_who_act_who() != FightGuanLiQi::kUnit) {
+        if (pairing.get_who_act_who() != Pairing::kUnit) {
             continue;
         }
         for (const int u : {pairing.get_player_i(), pairing.get_enemy_j()}) {
@@ -378,6 +378,7 @@ void FightScene::hero_go_home_daojishi(float)
     }
     eng::Armature* body = hero->get_fight_sold();
     eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);
+    model.movement().take_away(the_hero_i);
     body->setVisible(false);
     if (eng::Layer* bar = hero->get_hp_jdt()) {
         bar->setVisible(false);

@@ -18,6 +18,12 @@ bool FightScene::guide_holds_troops() const
     return flow_me_layer && flow_me_layer->get_teach_id() != -1 && flow_me_layer->get_chubing() != 0;
 }
 
+bool FightScene::guide_holds_field() const
+{
+    const FlowMe* step = flow_me_layer ? flow_me_layer->step_on_show() : nullptr;
+    return step && step->get_is_paser_game() == 1;
+}
+
 void FightScene::close_guide()
 {
     flow_me_layer = nullptr;

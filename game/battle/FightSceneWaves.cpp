@@ -2,7 +2,6 @@
 // tick and the enemy spawn steps.
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/actions/MoveTo.h"
 #include "game/battle/FightScene.h"
 #include "game/data/GameText.h"
 #include "game/units/BattleJson.h"
@@ -161,29 +160,13 @@ bool FightScene::spawn_enemy(const Sold& type_def, int lane, bool wave_unit)
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     const int w = static_cast<int>(visible.width * 10000 / 1280);
     const float speed = static_cast<float>(unit->get_speed() > 0 ? unit->get_speed() : type_def.get_speed());
-    auto walk = eng::MoveTo::create((map_width - static_cast<float>(sold_start_x) + static_cast<float>(w)) / speed,
-                                    {static_cast<float>(sold_start_x - w), y});
     const int tag = player_fight_sold_count + enemy_fight_sold_count;
     unit->set_fight_tag(tag);
-    if (walk) {
-        walk->setTag(tag);
-        unit->set_move_actions(walk.get());
-    }
-    auto bar = create_hp_jdt(1);
-    auto marker = create_miniMap_fightSold(1, lane, 0);
-    unit->set_hp_jdt(bar.get());
-    unit->set_mini_sold(marker.get());
-    if (auto* map_bg = hud<eng::Widget>("img_MapBg")) {
-        map_bg->addChild(marker);
-    }
-    const int z = line_zorder[lane - 1];
-    maplayer_1->addChild(the_armature, z);
-    maplayer_1->addChild(bar, z);
-    if (walk) {
-        the_armature->runAction(walk);
-    }
     add_buffs_at_spawn(*unit, false);
     fight_sold_vector.push_back(unit);
+    join_model();
+    install_walk(static_cast<int>(fight_sold_vector.size() - 1), static_cast<float>(sold_start_x - w), y,
+                 (map_width - static_cast<float>(sold_start_x) + static_cast<float>(w)) / speed);
     if (wave_unit && yes_xiangyu_enemy_no == 0) {
         yes_xiangyu_enemy_no = 1;
     }

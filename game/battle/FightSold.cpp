@@ -1,8 +1,60 @@
 #include "game/battle/FightSold.h"
 
+#include "game/battle/model/BattleModel.h"
+
 eng::RefPtr<FightSold> FightSold::create(int kind, int level)
 {
     return eng::RefPtr<FightSold>(new FightSold(kind, level));
+}
+
+void FightSold::join(BattleModel* battle, int index)
+{
+    model = battle;
+    model_index = index;
+    if (ModelUnit* m = record()) {
+        m->range = get_range();
+        m->dead = yes_dead_no == 1;
+        m->in_air = yes_in_konzhon_no == 1;
+        m->engaged = yes_xiangyu_no != 0;
+        m->at_wall = is_hitWall;
+    }
+}
+
+ModelUnit* FightSold::record() const
+{
+    return model ? &model->unit(model_index) : nullptr;
+}
+
+void FightSold::set_yes_in_konzhon_no(int v)
+{
+    yes_in_konzhon_no = v;
+    if (ModelUnit* m = record()) {
+        m->in_air = v == 1;
+    }
+}
+
+void FightSold::set_yes_xiangyu_no(int v)
+{
+    yes_xiangyu_no = v;
+    if (ModelUnit* m = record()) {
+        m->engaged = v != 0;
+    }
+}
+
+void FightSold::set_is_hitWall(bool v)
+{
+    is_hitWall = v;
+    if (ModelUnit* m = record()) {
+        m->at_wall = v;
+    }
+}
+
+void FightSold::set_yes_dead_no(int v)
+{
+    yes_dead_no = v;
+    if (ModelUnit* m = record()) {
+        m->dead = v == 1;
+    }
 }
 
 void FightSold::set_buff(const SkillEffect& effect)

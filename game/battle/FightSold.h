@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/anim/Armature.h"
-#include "engine/core/actions/Action.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/battle/model/ActiveEffect.h"
@@ -10,6 +9,9 @@
 #include "game/units/Sold.h"
 
 #include <string>
+
+class BattleModel;
+struct ModelUnit;
 #include <vector>
 
 // A unit on the battlefield. Units are never removed from the scene's list;
@@ -34,26 +36,27 @@ public:
     void set_fight_sold(eng::Armature* v) { fight_sold = v; }
     [[nodiscard]] eng::Armature* get_bd_armature() const { return bd_armature.get(); }
     void set_bd_armature(eng::Armature* v) { bd_armature = v; }
-    [[nodiscard]] eng::Action* get_move_actions() const { return move_actions.get(); }
-    void set_move_actions(eng::Action* v) { move_actions = v; }
     [[nodiscard]] int get_hit_times() const { return hit_times; }
     void set_hit_times(int n) { hit_times += n; }
     [[nodiscard]] bool get_is_shengxiao_buff() const { return is_shengxiao_buff; }
     void set_is_shengxiao_buff(bool v) { is_shengxiao_buff = v; }
     [[nodiscard]] int get_yes_in_konzhon_no() const { return yes_in_konzhon_no; }
-    void set_yes_in_konzhon_no(int v) { yes_in_konzhon_no = v; }
+    void set_yes_in_konzhon_no(int v);
     [[nodiscard]] int get_yes_xiangyu_no() const { return yes_xiangyu_no; }
-    void set_yes_xiangyu_no(int v) { yes_xiangyu_no = v; }
+    void set_yes_xiangyu_no(int v);
     [[nodiscard]] int get_xiangyu_cishu() const { return xiangyu_cishu; }
     void set_xiangyu_cishu(int v) { xiangyu_cishu = v; }
     [[nodiscard]] bool get_is_hitWall() const { return is_hitWall; }
-    void set_is_hitWall(bool v) { is_hitWall = v; }
+    void set_is_hitWall(bool v);
     [[nodiscard]] int get_yes_dead_no() const { return yes_dead_no; }
-    void set_yes_dead_no(int v) { yes_dead_no = v; }
+    void set_yes_dead_no(int v);
     [[nodiscard]] eng::Layer* get_hp_jdt() const { return hp_jdt.get(); }
     void set_hp_jdt(eng::Layer* v) { hp_jdt = v; }
     [[nodiscard]] eng::Sprite* get_mini_sold() const { return mini_sold.get(); }
     void set_mini_sold(eng::Sprite* v) { mini_sold = v; }
+    // What its health bar shows, in percent; -1 before the bar was first set.
+    [[nodiscard]] int get_bar_percent() const { return bar_percent; }
+    void set_bar_percent(int v) { bar_percent = v; }
     [[nodiscard]] int get_yes_arrived_there_no() const { return yes_arrived_there_no; }
     void set_yes_arrived_there_no(int v) { yes_arrived_there_no = v; }
 
@@ -99,10 +102,16 @@ public:
     void set_effect_entry(size_t k, const ActiveEffect& entry) { effects[k] = entry; }
     // clang-format on
 
+    // The unit's record in the battle's model, which the flags above keep up to date
+    // as they change (null to let go of it, as the model goes with its battle).
+    void join(BattleModel* model, int index);
+
     // Appends one entry to each of the seven effect lists.
     void add_effect(const SkillEffect& effect, int trigger, float over, int state, int giver);
 
 private:
+    ModelUnit* record() const;
+
     // The six per-effect lists live side by side in one entry per effect; each list
     // still fills on its own, so a list is as long as the values given to it.
     enum List { kTrigger, kOver, kState, kCount, kNext, kGiver, kLists };
@@ -125,6 +134,8 @@ private:
         return values;
     }
 
+    BattleModel* model = nullptr;
+    int model_index = -1;
     int type = 0;
     int line = 0;
     std::string fight_name;
@@ -132,7 +143,6 @@ private:
     eng::RefPtr<eng::Sprite> fight_wall;
     eng::RefPtr<eng::Armature> fight_sold;
     eng::RefPtr<eng::Armature> bd_armature;
-    eng::RefPtr<eng::Action> move_actions;
     int hit_times = 0;
     bool is_shengxiao_buff = false;
     int yes_in_konzhon_no = 0;
@@ -143,6 +153,7 @@ private:
     eng::RefPtr<eng::Layer> hp_jdt;
     eng::RefPtr<eng::Sprite> mini_sold;
     int yes_arrived_there_no = 0;
+    int bar_percent = -1;
     eng::ValueVector is_which_WFW;
     eng::ValueVector locked_who;
     eng::ValueVector be_locked_who;

@@ -89,6 +89,34 @@ TEST(Scheduler, UpdatesRunByPriorityThenArrivalBeforeTimers)
     EXPECT_TRUE(scheduler.isScheduled("t", &a));
 }
 
+TEST(Scheduler, LateUpdatesRunAfterTimersEvenTimersAddedLater)
+{
+    Scheduler scheduler;
+    std::vector<std::string> calls;
+    int a = 0, b = 0;
+    scheduler.scheduleLateUpdate([&](float) { calls.push_back("late a"); }, &a, false);
+    scheduler.scheduleLateUpdate([&](float) { calls.push_back("late b"); }, &b, false);
+    scheduler.scheduleLateUpdate([&](float) { calls.push_back("late again"); }, &a, false); // one per target
+    scheduler.scheduleUpdate([&](float) { calls.push_back("update"); }, &a, 0, false);
+    scheduler.schedule([&](float) { calls.push_back("timer"); }, &b, 0, false, "t");
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"update", "timer", "late a", "late b"}));
+
+    calls.clear();
+    scheduler.pauseTarget(&b);
+    scheduler.unscheduleUpdate(&a);
+    EXPECT_TRUE(scheduler.isLateUpdateScheduled(&a)) << "the update and the late one are apart";
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late a"}));
+
+    calls.clear();
+    scheduler.unscheduleAllForTarget(&a);
+    EXPECT_FALSE(scheduler.isLateUpdateScheduled(&a));
+    scheduler.resumeTarget(&b);
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"timer", "late b"}));
+}
+
 TEST(Scheduler, RescheduleKeepsFunctionAndTakesNewInterval)
 {
     Scheduler scheduler;

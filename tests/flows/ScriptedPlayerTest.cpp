@@ -1,4 +1,3 @@
-#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/app/AppDelegate.h"
@@ -85,9 +84,7 @@ TEST_F(ScriptedPlayer, ItCastsTheHerosSkillWhenEnemiesCrowdItsArea)
     const float x = hero->get_fight_sold()->getPositionX();
     for (float dx : {30.0f, 60.0f}) {
         ASSERT_TRUE(scene.spawn_enemy(*scene.get_enemy_sold_types().front(), hero->get_line()));
-        eng::Armature* body = scene.get_fight_sold_vector().back()->get_fight_sold();
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);
-        body->setPositionX(x + dx);
+        scene.place_unit(static_cast<int>(scene.get_fight_sold_vector().size() - 1), x + dx);
     }
     clearLog();
     EXPECT_TRUE(stepUntil([this] { return logged("hero skill"); }, 3));

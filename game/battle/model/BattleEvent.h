@@ -10,6 +10,7 @@ struct BattleEvent {
         Died,        // unit fell to a strike of other
         WallHit,     // the wall's unit (unit) was struck by other and has value health left
         Result,      // the wall's unit (unit) fell: the battle is over, value is 1 if the player lost
+        Spawned,     // unit joined the field
         EffectOn,    // unit's effect entry (other) of kind value was applied
         EffectOff,   // unit's effect entry (other) of kind value was taken back
     };

@@ -81,4 +81,29 @@ TEST_F(BattleGuide, OtherLevelsHaveNoGuide)
     EXPECT_GE(scene->get_fight_second(), 2);
 }
 
+// A step that pauses the game holds every walk on the field, newcomers too, until it is tapped away.
+TEST_F(BattleGuide, AStepThatPausesTheGameHoldsEveryWalk)
+{
+    const std::string all = R"("click_x":640,"click_y":400,"radius_x":1280,"radius_y":800)";
+    std::ofstream(writableDir() + "teacher/teach1_1.json")
+        << R"({"teach":[{)" << all << R"(,"is_paser_game":1,"is_chubing_in":0,"in_next_type":1,"is_through":1},{)"
+        << all << R"(,"is_paser_game":0,"is_chubing_in":0,"in_next_type":1,"is_through":1},{)" << all
+        << R"(,"in_next_type":-1}]})";
+    Teach::getIstance()->reload();
+    FightScene* scene = startBattle(1, 1, {0, 1});
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->get_flow_me_layer(), nullptr);
+    ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
+    const int u = static_cast<int>(scene->get_fight_sold_vector().size()) - 1;
+    const float x = scene->get_model().unit(u).x;
+    stepSeconds(1.0);
+    EXPECT_FLOAT_EQ(scene->get_model().unit(u).x, x) << "held while the step shows";
+    tap({640, 400});
+    stepSeconds(1.0);
+    EXPECT_LT(scene->get_model().unit(u).x, x - 50) << "walks once the step is gone";
+    EXPECT_FLOAT_EQ(scene->get_fight_sold_vector()[static_cast<size_t>(u)]->get_fight_sold()->getPositionX(),
+                    scene->get_model().unit(u).x)
+        << "and its body stands where the model has it";
+}
+
 } // namespace

@@ -1,4 +1,3 @@
-#include "engine/core/ActionManager.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
@@ -72,10 +71,14 @@ protected:
     }
 
     // Holds a unit where it is: its walk no longer moves it.
-    void freeze(FightSold& u, float x) const
+    void freeze(const FightSold& u, float x) const
     {
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(u.get_fight_sold());
-        u.get_fight_sold()->setPositionX(x);
+        const auto& all = battle()->get_fight_sold_vector();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].get() == &u) {
+                battle()->place_unit(static_cast<int>(i), x);
+            }
+        }
     }
 };
 
@@ -406,7 +409,7 @@ TEST_F(BattleScene, AStrikeTakesArmourIntoAccountAndSparesTheInvincible)
     enemy.set_hp(100);
     scene->fighting_hp_fighted(k);
     EXPECT_EQ(enemy.get_yes_dead_no(), 1);
-    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)]->get_is_over());
+    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)].get_is_over());
     EXPECT_FALSE(enemy.get_hp_jdt()->isVisible());
 }
 
@@ -418,7 +421,7 @@ TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
     const int k = engagedPair(scene);
     ASSERT_GE(k, 0);
     FightSold& soldier = unit(2);
-    FightGuanLiQi& pairing = *scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)];
+    Pairing& pairing = scene->get_pairing(k);
     unit(3).set_hp(1000000);
 
     // Find a clock value whose next tick lands a full 0.1 or more later.
@@ -584,13 +587,13 @@ TEST_F(BattleScene, AUnitAtTheWallThatMeetsAnEnemyLeavesTheWall)
     scene->xiangyu();
     ASSERT_TRUE(soldier.get_is_hitWall());
     ASSERT_EQ(scene->get_fight_guanliqi_vector().size(), 1u);
-    EXPECT_EQ(scene->get_fight_guanliqi_vector()[0]->get_who_act_who(), FightGuanLiQi::kWall);
+    EXPECT_EQ(scene->get_fight_guanliqi_vector()[0].get_who_act_who(), Pairing::kWall);
     ASSERT_TRUE(scene->spawn_enemy(*scene->get_enemy_sold_types().front(), 2));
     freeze(unit(3), 2900);
     scene->xiangyu();
     EXPECT_EQ(soldier.get_yes_xiangyu_no(), 1);
     stepFrames(7); // one combat tick
-    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[0]->get_is_over());
+    EXPECT_TRUE(scene->get_fight_guanliqi_vector()[0].get_is_over());
 }
 
 TEST_F(BattleScene, AWholeBattleWonAdvancesTheFrontierAndCreditsTheRewards)

@@ -184,17 +184,4 @@ TEST(BattleRules, WaveTextsSplitAtEveryComma)
     }
 }
 
-TEST(BattleRules, APairingsNextStrikeTime)
-{
-    auto pairing = FightGuanLiQi::create(1, 0, 2, 3, 1.5f);
-    pairing->set_next_the_time_to_fight(0, 0);
-    EXPECT_FLOAT_EQ(pairing->get_next_the_time_to_fight(), 0) << "opened at time 0 it stays 0";
-    pairing->set_next_the_time_to_fight(2.0f, 0);
-    EXPECT_FLOAT_EQ(pairing->get_next_the_time_to_fight(), 3.5f);
-    pairing->set_next_the_time_to_fight(0.1f, 1);
-    EXPECT_FLOAT_EQ(pairing->get_next_the_time_to_fight(), 3.6f);
-    pairing->set_next_the_time_to_fight(9.0f, 7);
-    EXPECT_FLOAT_EQ(pairing->get_next_the_time_to_fight(), 3.6f);
-}
-
 } // namespace

@@ -1,6 +1,3 @@
-#include "engine/core/ActionManager.h"
-#include "engine/core/actions/MoveTo.h"
-#include "engine/core/actions/Speed.h"
 #include "engine/scene/ProgressTimer.h"
 #include "game/battle/FightScene.h"
 #include "tests/game/battle/BattleFixture.h"
@@ -76,17 +73,12 @@ protected:
     // Puts a unit at x; its walk starts again from there towards the same goal at its speed.
     void place(int u, float x) const
     {
-        FightSold& s = unit(u);
-        auto* walk = dynamic_cast<eng::MoveTo*>(s.get_move_actions());
-        ASSERT_NE(walk, nullptr);
-        const eng::Vec2 goal = walk->getEndPosition();
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body(u));
-        body(u)->setPositionX(x);
-        auto again =
-            eng::MoveTo::create(body(u)->getPosition().distance(goal) / static_cast<float>(s.get_speed()), goal);
-        again->setTag(s.get_fight_tag());
-        s.set_move_actions(again.get());
-        body(u)->runAction(again);
+        ASSERT_TRUE(scene->get_model().movement().walking(u));
+        const Movement::Walk walk = scene->get_model().movement().walk(u);
+        const eng::Vec2 goal(walk.goal_x, walk.goal_y);
+        scene->place_unit(u, x);
+        scene->install_walk(u, goal.x, goal.y,
+                            body(u)->getPosition().distance(goal) / static_cast<float>(unit(u).get_speed()));
     }
 
     int add(int u, const EffectRow& s, int trigger, int giver = -1, float over = 0) const
@@ -510,29 +502,21 @@ TEST_F(EffectTimer, AnArmourLossTakesOnlyWhatThereIsAndGivesExactlyThatBack)
     }
 }
 
-TEST_F(EffectTimer, ASpeedChangeRunsTheWalkInASpeedWrapperAtTheNewRate)
+TEST_F(EffectTimer, ASpeedChangeRunsTheWalkAtTheNewRate)
 {
     const int u = enemy(); // speed 200
     place(u, 2000);
-    const int tag = unit(u).get_move_actions()->getTag();
     const int j = add(u, {.kind = 5, .duration = 1, .value = -50, .armid = 14}, 2);
     scene->go_effect(0, j, 5, 0, u);
     EXPECT_EQ(unit(u).get_speed(), 150);
-    auto* wrapper = dynamic_cast<eng::Speed*>(unit(u).get_move_actions());
-    ASSERT_NE(wrapper, nullptr);
-    EXPECT_FLOAT_EQ(wrapper->getSpeed(), 0.75f);
-    EXPECT_EQ(wrapper->getTag(), tag);
-    EXPECT_EQ(eng::Director::getInstance().getActionManager().getNumberOfRunningActionsInTarget(body(u)), 1u)
-        << "the old walk is stopped";
+    EXPECT_FLOAT_EQ(scene->get_model().movement().walk(u).rate, 0.75f);
     EXPECT_NE(shown(u, "bd14"), nullptr);
     stepSeconds(1.0);
     EXPECT_NEAR(body(u)->getPositionX(), 2000 - 150, 6);
 
     scene->go_effect(1, j, 5, 0, u);
     EXPECT_EQ(unit(u).get_speed(), 200);
-    wrapper = dynamic_cast<eng::Speed*>(unit(u).get_move_actions());
-    ASSERT_NE(wrapper, nullptr);
-    EXPECT_FLOAT_EQ(wrapper->getSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(scene->get_model().movement().walk(u).rate, 1.0f);
     EXPECT_EQ(shown(u, "bd14"), nullptr);
     const float x = body(u)->getPositionX();
     stepSeconds(1.0);
@@ -547,9 +531,7 @@ TEST_F(EffectTimer, ASlowThatStopsAUnitGivesBackItsOwnSpeedAndTheUnitWalksOn)
     scene->go_effect(0, j, 5, 0, u);
     EXPECT_EQ(unit(u).get_speed(), 0);
     EXPECT_EQ(static_cast<int>(unit(u).buff_at(static_cast<size_t>(j))->get_bd_skll_param_three()), -200);
-    auto* wrapper = dynamic_cast<eng::Speed*>(unit(u).get_move_actions());
-    ASSERT_NE(wrapper, nullptr);
-    EXPECT_FLOAT_EQ(wrapper->getSpeed(), 0);
+    EXPECT_FLOAT_EQ(scene->get_model().movement().walk(u).rate, 0);
     stepSeconds(1.0);
     EXPECT_FLOAT_EQ(body(u)->getPositionX(), 2000);
 
@@ -588,7 +570,7 @@ TEST_F(EffectTimer, AKnockbackPushesAUnitAwayFromItsEnemyAndEndsItsFights)
         tick(2);
         EXPECT_FLOAT_EQ(body(u)->getPositionX(), c.to);
         for (const auto& pairing : scene->get_fight_guanliqi_vector()) {
-            EXPECT_TRUE(pairing->get_is_over());
+            EXPECT_TRUE(pairing.get_is_over());
         }
         for (int m : {p, e}) {
             EXPECT_EQ(unit(m).get_yes_xiangyu_no(), 0);
@@ -602,8 +584,8 @@ TEST_F(EffectTimer, AKnockbackPushesAUnitAwayFromItsEnemyAndEndsItsFights)
         EXPECT_GT(walked, 0) << "towards its goal again";
         EXPECT_LT(walked, 12) << "from where it landed, not from where the old walk would have it";
         EXPECT_GE(scene->get_fight_guanliqi_vector().size(), before);
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body(p));
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body(e));
+        scene->place_unit(p, body(p)->getPositionX());
+        scene->place_unit(e, body(e)->getPositionX());
         unit(p).set_yes_dead_no(1);
         unit(e).set_yes_dead_no(1);
     }
@@ -643,7 +625,7 @@ TEST_F(EffectTimer, AStunHoldsAUnitsAnimationWalkAndStrikesUntilItEnds)
     EXPECT_TRUE(body(u)->getAnimation()->isPaused());
 
     unit(u).set_yes_xiangyu_no(0); // its opponent is gone again
-    eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body(p));
+    scene->place_unit(p, body(p)->getPositionX());
     unit(p).set_yes_dead_no(1);
     tick(25);
     EXPECT_EQ(state(u, j), 2);

@@ -1,4 +1,3 @@
-#include "engine/core/ActionManager.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -76,11 +75,7 @@ protected:
         return e;
     }
 
-    static void freeze(FightSold& u, float x)
-    {
-        eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(u.get_fight_sold());
-        u.get_fight_sold()->setPositionX(x);
-    }
+    void freeze(const FightSold& u, float x) const { battle()->place_unit(indexOf(u), x); }
 
     int indexOf(const FightSold& u) const
     {
@@ -98,7 +93,7 @@ protected:
     {
         const auto& all = battle()->get_fight_guanliqi_vector();
         for (size_t k = 0; k < all.size(); ++k) {
-            if (!all[k]->get_is_over() && all[k]->get_player_i() == indexOf(a) && all[k]->get_enemy_j() == indexOf(b)) {
+            if (!all[k].get_is_over() && all[k].get_player_i() == indexOf(a) && all[k].get_enemy_j() == indexOf(b)) {
                 return static_cast<int>(k);
             }
         }
@@ -321,7 +316,7 @@ TEST_F(HeroInBattle, AfterTheSkillTheHeroGoesBackToWhatItWasDoing)
         const int k = scene->hero_pairing();
         scene->skill_fighting();
         if (h.get_yes_xiangyu_no() == 1) {
-            EXPECT_FLOAT_EQ(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)]->get_next_the_time_to_fight(), 0)
+            EXPECT_FLOAT_EQ(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)].get_next_the_time_to_fight(), 0)
                 << "the fight waits for the skill";
         }
         const float x = h.get_fight_sold()->getPositionX();
@@ -335,7 +330,7 @@ TEST_F(HeroInBattle, AfterTheSkillTheHeroGoesBackToWhatItWasDoing)
             break;
         case Before::Fighting:
         case Before::AtTheWall: {
-            const FightGuanLiQi& p = *scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)];
+            const Pairing& p = scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)];
             EXPECT_FALSE(p.get_is_over());
             EXPECT_GT(p.get_next_the_time_to_fight() - scene->get_fight_time(), 1.35f) << "strikes again after 1.5 s";
             EXPECT_LE(p.get_next_the_time_to_fight() - scene->get_fight_time(), 1.5f);
@@ -343,7 +338,7 @@ TEST_F(HeroInBattle, AfterTheSkillTheHeroGoesBackToWhatItWasDoing)
         }
         case Before::FightingOneTheSkillKills:
             EXPECT_EQ(enemy->get_yes_dead_no(), 1);
-            EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)]->get_is_over());
+            EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(k)].get_is_over());
             EXPECT_EQ(h.get_yes_xiangyu_no(), 0);
             EXPECT_EQ(movement, "move");
             break;
@@ -397,7 +392,7 @@ TEST_F(HeroInBattle, TheWayHomeCountsDownAndTheHeroLeavesOnTheThirdTick)
         const int theirs = pairing(e, h);
         ASSERT_TRUE(tapNode("btn_run"));
         EXPECT_FLOAT_EQ(
-            scene->get_fight_guanliqi_vector()[static_cast<size_t>(pairing(h, e))]->get_next_the_time_to_fight(), 0)
+            scene->get_fight_guanliqi_vector()[static_cast<size_t>(pairing(h, e))].get_next_the_time_to_fight(), 0)
             << "the hero strikes no more";
         const struct {
             double after;
@@ -421,7 +416,7 @@ TEST_F(HeroInBattle, TheWayHomeCountsDownAndTheHeroLeavesOnTheThirdTick)
         EXPECT_EQ(h.get_mini_sold()->getParent(), nullptr);
         EXPECT_FALSE(widget("img_yxzz")->isVisible());
         EXPECT_EQ(heroCard().get_toufang_state(), 2) << "ready again at once";
-        EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(theirs)]->get_is_over());
+        EXPECT_TRUE(scene->get_fight_guanliqi_vector()[static_cast<size_t>(theirs)].get_is_over());
         EXPECT_EQ(e.get_yes_xiangyu_no(), 0);
         EXPECT_EQ(e.get_fight_sold()->getAnimation()->getCurrentMovementID() == "move", !stunned)
             << (stunned ? "a stunned enemy stays" : "the enemy walks on");
