@@ -17,36 +17,18 @@ EffectStore::Run& EffectStore::run(int unit)
 
 void EffectStore::add(int unit, const CarriedEffect& effect)
 {
-    Run* r = &run(unit);
-    if (r->size == r->capacity) {
-        if (records_.size() - live_ > live_ + kFirstRun) {
-            compact();
-            r = &run(unit);
-        }
-        const std::size_t capacity = std::max(kFirstRun, 2 * r->capacity);
+    Run& r = run(unit);
+    if (r.size == r.capacity) {
+        const std::size_t capacity = std::max(kFirstRun, 2 * r.capacity);
         const std::size_t begin = records_.size();
         records_.resize(begin + capacity);
-        std::copy_n(records_.begin() + static_cast<std::ptrdiff_t>(r->begin), r->size,
+        std::copy_n(records_.begin() + static_cast<std::ptrdiff_t>(r.begin), r.size,
                     records_.begin() + static_cast<std::ptrdiff_t>(begin));
-        live_ += capacity - r->capacity;
-        r->begin = begin;
-        r->capacity = capacity;
-    }
-    records_[r->begin + r->size] = effect;
-    r->size += 1;
-}
-
-void EffectStore::compact()
-{
-    std::vector<CarriedEffect> packed;
-    packed.reserve(live_);
-    for (Run& r : runs_) {
-        const std::size_t begin = packed.size();
-        packed.insert(packed.end(), records_.begin() + static_cast<std::ptrdiff_t>(r.begin),
-                      records_.begin() + static_cast<std::ptrdiff_t>(r.begin + r.capacity));
         r.begin = begin;
+        r.capacity = capacity;
     }
-    records_ = std::move(packed);
+    records_[r.begin + r.size] = effect;
+    r.size += 1;
 }
 
 std::size_t EffectStore::count(int unit) const

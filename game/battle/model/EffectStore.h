@@ -18,7 +18,7 @@ struct CarriedEffect {
 // Every unit's carried effects in one array, a unit's in one run of it, and the mark
 // of the attack- or giver-bound effect in force on each unit, so the effect clock
 // walks memory in unit order. A unit whose run is full moves it to the end, twice as
-// long; the gap it leaves is taken back when gaps outweigh the records.
+// long; the gaps runs leave behind stay smaller than the runs themselves.
 class EffectStore {
 public:
     void add(int unit, const CarriedEffect& effect);
@@ -42,9 +42,7 @@ private:
         bool in_force = false;
     };
     Run& run(int unit);
-    void compact();
 
     std::vector<Run> runs_;
     std::vector<CarriedEffect> records_;
-    std::size_t live_ = 0;
 };
