@@ -13,7 +13,9 @@
 #include "engine/platform/WindowView.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/BattleModel.h"
+#include "game/battle/model/Census.h"
 #include "game/battle/model/CombatRules.h"
+#include "game/battle/model/Commander.h"
 #include "game/battle/model/EffectTimer.h"
 #include "game/battle/model/Strike.h"
 #include "game/data/SqliteData.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,18 +203,20 @@ void BM_BattleModelStep(benchmark::State& state)
 BENCHMARK(BM_BattleModelStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The rules alone at every clock, as BM_BattleStepAndClocks runs the scene: the
-// per-frame step, then the fight clock over the pairings (each due strike resolved
-// at once, where the scene waits for the "hurt" frame) and the effect clock over
-// each unit's two effects in the model's store, the bench's heal and armour pair. The units are too
-// tough to fall, so the field keeps its size.
+// per-frame step (encounters, then every unit's walk), the fight clock over the
+// model's pairings (each due strike resolved at once, where the scene waits for the
+// "hurt" frame) and the effect clock over each unit's two effects in the model's
+// store, the bench's heal and armour pair. The units are too tough to fall and walk
+// too slowly to cross, so the field keeps its size.
 void BM_BattleModelStepAndClocks(benchmark::State& state)
 {
     BattleModel model = model_field(static_cast<int>(state.range(0)));
-    struct Pairing {
-        int attacker, target;
-        double next;
-    };
-    std::vector<Pairing> pairings;
+    for (size_t u = 0; u < model.unit_count(); ++u) {
+        ModelUnit& unit = model.unit(static_cast<int>(u));
+        if (unit.kind != ModelUnit::kWall) {
+            model.movement().start(unit, static_cast<int>(u), unit.side == 0 ? 3000.0f : 0.0f, unit.y, 1.0e9f);
+        }
+    }
     std::vector<int> hp(model.unit_count(), 1000000000);
     const EffectTimer::Timing heal{0, 1000000, 1, 0, 0};
     const EffectTimer::Timing armour{1, 1000000, 100000, 0, 0};
@@ -219,18 +224,20 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
         model.effects().add(u, {{2}, heal, false});
         model.effects().add(u, {{2}, armour, false});
     }
-    double clock = 0;
+    double clock = 0.1; // a fight opened at time 0 has no strike due
     size_t strikes = 0;
     for (auto _ : state) {
         for (const BattleEvent& e : model.step()) {
             model.unit(e.unit).engaged = true;
+            model.movement().stop(e.unit);
             if (e.kind == BattleEvent::Kind::Met) {
-                pairings.push_back({e.unit, e.other, clock + 1.0});
+                model.open_pairing(Pairing::opened(e.unit, e.other, model.unit(e.unit).lane, Pairing::kUnit, 1.0f,
+                                                   static_cast<float>(clock)));
             }
         }
         const double before = clock;
         clock += 0.1;
-        for (Pairing& p : pairings) {
+        for (Pairing& p : model.pairings()) {
             CombatRules::PairingOnClock on_clock;
             on_clock.next = p.next;
             if (CombatRules::on_fight_clock(on_clock, before, clock) != CombatRules::ClockAction::Strike) {
@@ -249,7 +256,9 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
                     hp[static_cast<size_t>(e.unit)] = e.value;
                 }
             }
-            p.next = out.next == StrikeOutcome::Next::FromNow ? clock + 1.0 : p.next;
+            if (out.next == StrikeOutcome::Next::FromNow) {
+                p.set_next_the_time_to_fight(static_cast<float>(clock), 0);
+            }
             strikes += 1;
         }
         for (int u = 0; u < static_cast<int>(model.unit_count()); ++u) {
@@ -260,9 +269,10 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
                 benchmark::DoNotOptimize(EffectTimer::tick(e.entry, e.timing, holder, static_cast<float>(clock)));
             }
         }
+        benchmark::DoNotOptimize(model.walk(1.0f / 60.0f).size());
     }
     state.counters["units"] = static_cast<double>(model.unit_count());
-    state.counters["pairings"] = static_cast<double>(pairings.size());
+    state.counters["pairings"] = static_cast<double>(model.pairings().size());
     state.counters["strikes"] = benchmark::Counter(static_cast<double>(strikes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleModelStepAndClocks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -270,11 +280,6 @@ BENCHMARK(BM_BattleModelStepAndClocks)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 } // namespace
 
 // The enemy commander's tick, alone in the model and through the scene's hook.
-#include "game/battle/model/Census.h"
-#include "game/battle/model/Commander.h"
-
-#include <vector>
-
 namespace {
 
 // Draws without a clock: the first of everything.
