@@ -137,9 +137,9 @@ void FightSold::set_buff(const SkillEffect& effect)
 {
     buff.push_back(effect.copy());
     // An effect's timing is fixed once it is carried; only what it does may change.
-    const EffectTimer::Timing timing{static_cast<int>(effect.get_bd_skill_param_zero()), effect.get_bd_skill_param_one(),
-                                     effect.get_bd_skill_param_two(), effect.get_bd_skill_param_four(),
-                                     effect.get_bd_skill_param_five()};
+    const EffectTimer::Timing timing{static_cast<int>(effect.get_bd_skill_param_zero()),
+                                     effect.get_bd_skill_param_one(), effect.get_bd_skill_param_two(),
+                                     effect.get_bd_skill_param_four(), effect.get_bd_skill_param_five()};
     const bool handed_over = effect.get_will_hit_who() != 0;
     const size_t k = buff.size() - 1;
     if (k < carried().size()) {
