@@ -205,9 +205,9 @@ BENCHMARK(BM_BattleModelStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicroseco
 // The rules alone at every clock, as BM_BattleStepAndClocks runs the scene: the
 // per-frame step (encounters, then every unit's walk), the fight clock over the
 // model's pairings (each due strike resolved at once, where the scene waits for the
-// "hurt" frame) and the effect clock over each unit's two effects, the bench's heal
-// and armour pair. The units are too tough to fall and walk too slowly to cross,
-// so the field keeps its size.
+// "hurt" frame) and the effect clock over each unit's two effects in the model's
+// store, the bench's heal and armour pair. The units are too tough to fall and walk
+// too slowly to cross, so the field keeps its size.
 void BM_BattleModelStepAndClocks(benchmark::State& state)
 {
     BattleModel model = model_field(static_cast<int>(state.range(0)));
@@ -220,9 +220,9 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
     std::vector<int> hp(model.unit_count(), 1000000000);
     const EffectTimer::Timing heal{0, 1000000, 1, 0, 0};
     const EffectTimer::Timing armour{1, 1000000, 100000, 0, 0};
-    std::vector<ActiveEffect> effects(2 * model.unit_count());
-    for (size_t e = 0; e < effects.size(); ++e) {
-        effects[e].trigger = 2;
+    for (int u = 0; u < static_cast<int>(model.unit_count()); ++u) {
+        model.effects().add(u, {{2}, heal, false});
+        model.effects().add(u, {{2}, armour, false});
     }
     double clock = 0.1; // a fight opened at time 0 has no strike due
     size_t strikes = 0;
@@ -261,13 +261,13 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
             }
             strikes += 1;
         }
-        for (size_t e = 0; e < effects.size(); ++e) {
-            const size_t u = e / 2;
+        for (int u = 0; u < static_cast<int>(model.unit_count()); ++u) {
             EffectTimer::Holder holder;
-            holder.hp = hp[u];
-            holder.engaged = model.unit(static_cast<int>(u)).engaged;
-            benchmark::DoNotOptimize(
-                EffectTimer::tick(effects[e], e % 2 == 0 ? heal : armour, holder, static_cast<float>(clock)));
+            holder.hp = hp[static_cast<size_t>(u)];
+            holder.engaged = model.unit(u).engaged;
+            for (CarriedEffect& e : model.effects().of(u)) {
+                benchmark::DoNotOptimize(EffectTimer::tick(e.entry, e.timing, holder, static_cast<float>(clock)));
+            }
         }
         benchmark::DoNotOptimize(model.walk(1.0f / 60.0f).size());
     }

@@ -410,6 +410,4 @@ private:
     void release_from_fights(int u);
     // An effect applied or taken back, as its animation shows it.
     void show_effect_event(const BattleEvent& event, const EffectRules::Outcome& outcome);
-    // Which entry of a unit holds its "in force" flag (attack-limited and giver-bound effects).
-    std::map<int, size_t> in_force_entry;
 };

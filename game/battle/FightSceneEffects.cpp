@@ -16,62 +16,65 @@
 namespace {
 
 // The lancers: their repeated effect is held while they fight.
-bool holds_while_fighting(const FightSold& unit)
+bool holds_while_fighting(int soldid)
 {
-    return unit.get_soldid() == 11 || unit.get_soldid() == 31;
+    return soldid == 11 || soldid == 31;
 }
 
 } // namespace
 
+// Walks the model's effect store in unit order; a unit's own record is reached only
+// when a tick has something for it to do (or a health trigger to look at).
 void FightScene::bdSkill_jishiqi(float)
 {
+    join_model();
     buff_clock = static_cast<float>(static_cast<double>(buff_clock) + 0.1);
-    for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
-        FightSold& unit = *fight_sold_vector[u];
-        if (unit.get_yes_dead_no() == 1) {
+    EffectStore& store = model.effects();
+    for (int u = 0; u < static_cast<int>(model.unit_count()); ++u) {
+        const ModelUnit& holder = model.unit(u);
+        if (holder.dead) {
             continue;
         }
-        for (size_t j = 0; j < unit.buff_count(); ++j) {
-            const FightSold::ClockedEffect& clocked = unit.clocked_at(j);
-            if (clocked.handed_over) {
+        // Applying an effect may give the unit another, so the run is looked up afresh.
+        for (size_t j = 0; j < store.count(u); ++j) {
+            const CarriedEffect& carried = store.of(u)[j];
+            if (carried.handed_over) {
                 continue; // acts by being handed over
             }
-            const EffectTimer::Timing& timing = clocked.timing;
+            const EffectTimer::Timing& timing = carried.timing;
             // Only attack- and giver-bound effects look at the in-force mark and the giver.
             const bool bound = timing.duration_kind == 2 || timing.duration_kind == 5;
-            const int g = bound ? unit.giver_at(j) : -1;
-            const auto holder = bound ? in_force_entry.find(static_cast<int>(u)) : in_force_entry.end();
+            const int g = bound ? carried.entry.giver : -1;
             const EffectTimer::Holder facts{
-                unit.get_hp(),
-                unit.get_hit_times(),
-                unit.get_xiangyu_cishu(),
-                unit.get_yes_arrived_there_no() == 1,
-                unit.get_yes_xiangyu_no() != 0,
-                holds_while_fighting(unit),
-                unit.get_is_shengxiao_buff(),
-                holder != in_force_entry.end() && holder->second == j,
-                g >= 0 && static_cast<size_t>(g) < fight_sold_vector.size() &&
-                    fight_sold_vector[static_cast<size_t>(g)]->get_yes_dead_no() == 1,
+                EffectTimer::reads_hp(carried.entry) ? fight_sold_vector[static_cast<size_t>(u)]->get_hp() : 0,
+                holder.hit_times,
+                holder.xiangyu_cishu,
+                holder.arrived,
+                holder.engaged,
+                holds_while_fighting(holder.soldid),
+                store.in_force(u),
+                bound && store.in_force_entry(u) == static_cast<int>(j),
+                g >= 0 && static_cast<size_t>(g) < model.unit_count() && model.unit(g).dead,
             };
-            ActiveEffect entry = unit.effect_entry(j);
+            ActiveEffect entry = carried.entry;
             const EffectTimer::Step step = EffectTimer::tick(entry, timing, facts, buff_clock);
             // What the effect does sees the entry as it was before this tick.
             const int index = static_cast<int>(j);
             if (step.take_in_force) {
-                unit.set_is_shengxiao_buff(true);
-                in_force_entry[static_cast<int>(u)] = j;
+                store.set_in_force(u, true);
+                store.set_in_force_entry(u, index);
             }
             if (step.apply) {
-                go_effect(0, index, unit.buff_at(j)->get_effect_type(), 0, static_cast<int>(u));
+                go_effect(0, index, fight_sold_vector[static_cast<size_t>(u)]->buff_at(j)->get_effect_type(), 0, u);
             }
             if (step.remove) {
-                go_effect(1, index, unit.buff_at(j)->get_effect_type(), 0, static_cast<int>(u));
+                go_effect(1, index, fight_sold_vector[static_cast<size_t>(u)]->buff_at(j)->get_effect_type(), 0, u);
             }
             if (step.free_in_force) {
-                unit.set_is_shengxiao_buff(false);
-                in_force_entry.erase(static_cast<int>(u));
+                store.set_in_force(u, false);
+                store.set_in_force_entry(u, -1);
             }
-            unit.set_effect_entry(j, entry);
+            store.of(u)[j].entry = entry;
         }
     }
 }
@@ -131,7 +134,7 @@ void FightScene::go_effect(int phase, int j, int kind, int, int u)
     applied.armid = e.get_armid();
     applied.duration_kind = static_cast<int>(e.get_bd_skill_param_zero());
     applied.count = unit.count_at(entry);
-    applied.holds_while_fighting = holds_while_fighting(unit);
+    applied.holds_while_fighting = holds_while_fighting(unit.get_soldid());
     applied.another_stun_in_force = kind == EffectRules::kStun && phase == 1 && carries_stun(u, entry);
     applied.engaged = unit.get_yes_xiangyu_no() != 0;
     applied.at_wall = unit.get_is_hitWall();

@@ -4,15 +4,16 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/battle/model/ActiveEffect.h"
-#include "game/battle/model/EffectTimer.h"
+#include "game/battle/model/EffectStore.h"
 #include "game/units/SkillEffect.h"
 #include "game/units/Sold.h"
 
+#include <span>
 #include <string>
+#include <vector>
 
 class BattleModel;
 struct ModelUnit;
-#include <vector>
 
 // A unit on the battlefield. Units are never removed from the scene's list;
 // a dead one keeps its place with its dead flag set.
@@ -37,15 +38,15 @@ public:
     [[nodiscard]] eng::Armature* get_bd_armature() const { return bd_armature.get(); }
     void set_bd_armature(eng::Armature* v) { bd_armature = v; }
     [[nodiscard]] int get_hit_times() const { return hit_times; }
-    void set_hit_times(int n) { hit_times += n; }
-    [[nodiscard]] bool get_is_shengxiao_buff() const { return is_shengxiao_buff; }
-    void set_is_shengxiao_buff(bool v) { is_shengxiao_buff = v; }
+    void set_hit_times(int n);
+    [[nodiscard]] bool get_is_shengxiao_buff() const;
+    void set_is_shengxiao_buff(bool v);
     [[nodiscard]] int get_yes_in_konzhon_no() const { return yes_in_konzhon_no; }
     void set_yes_in_konzhon_no(int v);
     [[nodiscard]] int get_yes_xiangyu_no() const { return yes_xiangyu_no; }
     void set_yes_xiangyu_no(int v);
     [[nodiscard]] int get_xiangyu_cishu() const { return xiangyu_cishu; }
-    void set_xiangyu_cishu(int v) { xiangyu_cishu = v; }
+    void set_xiangyu_cishu(int v);
     [[nodiscard]] bool get_is_hitWall() const { return is_hitWall; }
     void set_is_hitWall(bool v);
     [[nodiscard]] int get_yes_dead_no() const { return yes_dead_no; }
@@ -58,7 +59,7 @@ public:
     [[nodiscard]] int get_bar_percent() const { return bar_percent; }
     void set_bar_percent(int v) { bar_percent = v; }
     [[nodiscard]] int get_yes_arrived_there_no() const { return yes_arrived_there_no; }
-    void set_yes_arrived_there_no(int v) { yes_arrived_there_no = v; }
+    void set_yes_arrived_there_no(int v);
 
     [[nodiscard]] eng::ValueVector get_is_which_WFW() const { return is_which_WFW; }
     void set_is_which_WFW(int k) { is_which_WFW.emplace_back(k); }
@@ -72,13 +73,10 @@ public:
     [[nodiscard]] size_t buff_count() const { return buff.size(); }
     [[nodiscard]] SkillEffect* buff_at(size_t k) const { return buff[k].get(); }
     void set_buff(const SkillEffect& effect);
-    // What the effect clock reads of effect k, kept beside the unit so a tick over a
-    // crowded field does not reach into every effect's own record.
-    struct ClockedEffect {
-        EffectTimer::Timing timing;
-        bool handed_over = false; // acts by being handed to the unit it strikes
-    };
-    [[nodiscard]] const ClockedEffect& clocked_at(size_t k) const { return clocked[k]; }
+    // What the effect clock reads of effect k, kept in the model's store once the unit
+    // joined a battle so a tick over a crowded field walks one array.
+    using ClockedEffect = CarriedEffect;
+    [[nodiscard]] const ClockedEffect& clocked_at(size_t k) const { return carried()[k]; }
     [[nodiscard]] eng::ValueVector get_buff_chufa_type() const { return list_of(kTrigger, &ActiveEffect::trigger); }
     void set_buff_chufa_type(int v) { entry_to_fill(kTrigger).trigger = v; }
     [[nodiscard]] eng::ValueVector get_buff_over_param() const { return list_of(kOver, &ActiveEffect::over); }
@@ -92,18 +90,19 @@ public:
     [[nodiscard]] std::vector<int> get_from_who_name_vector() const;
     void set_from_who_vector(int v) { entry_to_fill(kGiver).giver = v; }
     // Entry k of the effect lists without copying them.
-    [[nodiscard]] float over_param_at(size_t k) const { return effects[k].over; }
-    [[nodiscard]] int state_at(size_t k) const { return effects[k].state; }
-    [[nodiscard]] int trigger_at(size_t k) const { return effects[k].trigger; }
-    [[nodiscard]] int count_at(size_t k) const { return effects[k].count; }
-    [[nodiscard]] float next_time_at(size_t k) const { return effects[k].next_time; }
-    [[nodiscard]] int giver_at(size_t k) const { return effects[k].giver; }
-    [[nodiscard]] const ActiveEffect& effect_entry(size_t k) const { return effects[k]; }
-    void set_effect_entry(size_t k, const ActiveEffect& entry) { effects[k] = entry; }
+    [[nodiscard]] float over_param_at(size_t k) const { return entry_at(k).over; }
+    [[nodiscard]] int state_at(size_t k) const { return entry_at(k).state; }
+    [[nodiscard]] int trigger_at(size_t k) const { return entry_at(k).trigger; }
+    [[nodiscard]] int count_at(size_t k) const { return entry_at(k).count; }
+    [[nodiscard]] float next_time_at(size_t k) const { return entry_at(k).next_time; }
+    [[nodiscard]] int giver_at(size_t k) const { return entry_at(k).giver; }
+    [[nodiscard]] const ActiveEffect& effect_entry(size_t k) const { return entry_at(k); }
+    void set_effect_entry(size_t k, const ActiveEffect& entry) { entry_at(k) = entry; }
     // clang-format on
 
     // The unit's record in the battle's model, which the flags above keep up to date
-    // as they change (null to let go of it, as the model goes with its battle).
+    // as they change (null to let go of it, as the model goes with its battle). The
+    // effects carried before move into the model's store, and back when it lets go.
     void join(BattleModel* model, int index);
 
     // Appends one entry to each of the seven effect lists.
@@ -111,6 +110,11 @@ public:
 
 private:
     ModelUnit* record() const;
+    [[nodiscard]] std::span<CarriedEffect> carried();
+    [[nodiscard]] std::span<const CarriedEffect> carried() const;
+    ActiveEffect& entry_at(size_t k) { return carried()[k].entry; }
+    [[nodiscard]] const ActiveEffect& entry_at(size_t k) const { return carried()[k].entry; }
+    void carry(const CarriedEffect& effect);
 
     // The six per-effect lists live side by side in one entry per effect; each list
     // still fills on its own, so a list is as long as the values given to it.
@@ -121,7 +125,7 @@ private:
         if (mode == 0) {
             entry_to_fill(list).*field = value;
         } else if (mode == 1 && index >= 0 && static_cast<size_t>(index) < filled[list]) {
-            effects[static_cast<size_t>(index)].*field = value;
+            entry_at(static_cast<size_t>(index)).*field = value;
         }
     }
     template <typename T> eng::ValueVector list_of(List list, T ActiveEffect::*field) const
@@ -129,7 +133,7 @@ private:
         eng::ValueVector values;
         values.reserve(filled[list]);
         for (size_t k = 0; k < filled[list]; ++k) {
-            values.emplace_back(effects[k].*field);
+            values.emplace_back(entry_at(k).*field);
         }
         return values;
     }
@@ -144,7 +148,6 @@ private:
     eng::RefPtr<eng::Armature> fight_sold;
     eng::RefPtr<eng::Armature> bd_armature;
     int hit_times = 0;
-    bool is_shengxiao_buff = false;
     int yes_in_konzhon_no = 0;
     int yes_xiangyu_no = 0;
     int xiangyu_cishu = 0;
@@ -158,7 +161,9 @@ private:
     eng::ValueVector locked_who;
     eng::ValueVector be_locked_who;
     std::vector<eng::RefPtr<SkillEffect>> buff;
-    std::vector<ClockedEffect> clocked;
-    std::vector<ActiveEffect> effects;
+    // The effects carried while the unit is in no battle's model.
+    std::vector<CarriedEffect> unjoined;
+    bool unjoined_in_force = false;
+    int unjoined_in_force_entry = -1;
     size_t filled[kLists] = {};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/battle/model/BattleEvent.h"
+#include "game/battle/model/EffectStore.h"
 #include "game/battle/model/Encounters.h"
 #include "game/battle/model/HeroCommand.h"
 #include "game/battle/model/ModelUnit.h"
@@ -46,6 +47,10 @@ public:
     HeroCommand& hero() { return hero_; }
     [[nodiscard]] const HeroCommand& hero() const { return hero_; }
 
+    // What each unit carries for the effect clock, by unit index.
+    EffectStore& effects() { return effects_; }
+    [[nodiscard]] const EffectStore& effects() const { return effects_; }
+
 private:
     std::vector<ModelUnit> units_;
     std::vector<ModelWall> walls_;
@@ -54,4 +59,5 @@ private:
     std::vector<Pairing> pairings_;
     std::vector<BattleEvent> spawned_;
     HeroCommand hero_;
+    EffectStore effects_;
 };

@@ -130,6 +130,11 @@ bool fires(const ActiveEffect& entry, const Timing& timing, const Holder& holder
     }
 }
 
+bool reads_hp(const ActiveEffect& entry)
+{
+    return entry.state == kWaiting && entry.trigger == 5;
+}
+
 Step tick(ActiveEffect& entry, const Timing& timing, const Holder& holder, float clock)
 {
     Step step;

@@ -45,6 +45,9 @@ struct Step {
 // Whether a waiting effect fires now.
 bool fires(const ActiveEffect& entry, const Timing& timing, const Holder& holder);
 
+// Whether a tick of this entry looks at the holder's health (a waiting health trigger).
+bool reads_hp(const ActiveEffect& entry);
+
 // One tick of the clock for one entry; entry is left as it is after the tick.
 Step tick(ActiveEffect& entry, const Timing& timing, const Holder& holder, float clock);
 

@@ -24,6 +24,10 @@ struct ModelUnit {
     bool in_air = false;
     bool engaged = false;
     bool at_wall = false;
+    // What the effect clock's triggers look at.
+    bool arrived = false; // past the middle of the map
+    int hit_times = 0;
+    int xiangyu_cishu = 0;
 
     // Where the unit counts as standing when an enemy looks for it: the wide heroes'
     // bodies reach behind their anchor.
