@@ -111,7 +111,7 @@ void LayerYinXionTa::create_ui()
         stone->setString(std::to_string(player->get_stone()));
         ReadStaticJson settings(kSettings);
         stone->setColor(player->get_stone() < setting(settings, "deductStonePre") ? eng::Color3B{255, 60, 40}
-                                                                        : eng::Color3B{255, 255, 255});
+                                                                                  : eng::Color3B{255, 255, 255});
     }
     create_hero_listView();
     show_hero();
