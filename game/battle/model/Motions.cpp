@@ -71,61 +71,66 @@ void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink)
     }
 }
 
-bool Motions::report(int u, MotionEvent::Kind kind, std::string_view name, std::uint64_t generation, const Sink& sink)
+bool Motions::report(int u, MotionEvent::Kind kind, std::string_view name, std::uint32_t generation,
+                     const Sink& sink)
 {
-    const Clock& c = clock(u);
-    if (c.listening && sink) {
+    if (clock(u).listening && sink) {
         MotionEvent e;
         e.kind = kind;
         e.unit = u;
-        e.pairing = c.pairing;
+        e.pairing = clock(u).pairing;
         e.movement = movement(u);
         e.name = name;
         sink(e);
     }
+    const Clock& c = clock(u);
     return c.generation == generation && !c.paused;
 }
 
 void Motions::step_clock(int u, float dt, const Sink& sink)
 {
-    Clock& c = clock(u);
-    if (!c.playing || c.paused || c.movement < 0) {
+    Clock* c = &clock(u);
+    if (!c->playing || c->paused || c->movement < 0) {
         return;
     }
-    const std::uint64_t generation = c.generation;
-    if (c.start_pending) {
-        c.start_pending = false;
+    const std::uint32_t generation = c->generation;
+    if (c->start_pending) {
+        c->start_pending = false;
         if (!report(u, MotionEvent::Kind::Start, {}, generation, sink)) {
             return;
         }
+        c = &clock(u);
     }
-    const MotionTiming& m = (*c.timings)[static_cast<std::size_t>(c.movement)];
+    // The timings are kept by name and do not move when units join.
+    const MotionTiming& m = (*c->timings)[static_cast<std::size_t>(c->movement)];
     const float duration = static_cast<float>(m.duration);
-    float target = c.time + dt * m.frame_rate; // frames into the current loop; may pass its end
+    float target = c->time + dt * m.frame_rate; // frames into the current loop; may pass its end
     for (;;) {
         const float reached = std::min(target, duration);
-        while (c.next_event < m.events.size() && static_cast<float>(m.events[c.next_event].frame) < reached) {
-            const MotionTiming::Event& e = m.events[c.next_event++];
-            c.time = static_cast<float>(e.frame);
+        while (c->next_event < m.events.size() && static_cast<float>(m.events[c->next_event].frame) < reached) {
+            const MotionTiming::Event& e = m.events[c->next_event++];
+            c->time = static_cast<float>(e.frame);
             if (!report(u, MotionEvent::Kind::Frame, e.name, generation, sink)) {
                 return;
             }
+            c = &clock(u);
         }
         if (target < duration) {
-            c.time = target;
+            c->time = target;
             return;
         }
-        if (!c.loop) {
-            c.time = duration;
-            c.playing = false;
+        if (!c->loop) {
+            c->time = duration;
+            c->playing = false;
             report(u, MotionEvent::Kind::Complete, {}, generation, sink);
             return;
         }
         target -= duration;
-        c.time = 0;
-        c.next_event = 0;
+        c->time = 0;
+        c->next_event = 0;
         if (!report(u, MotionEvent::Kind::LoopComplete, {}, generation, sink)) {
             return;
         }
+        c = &clock(u);
     }
 }

@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // What a unit's movement reports while it plays: its start, each frame event it
 // passes, its end (or the end of a loop).
@@ -63,14 +63,15 @@ public:
     void step(float dt, std::uint64_t frame, Pass pass, const Sink& sink);
 
 private:
+    // Small and side by side: a crowded field's frame walks every one of them.
     struct Clock {
         const MotionSet* timings = nullptr;
-        int movement = -1;
-        float time = 0; // frames into the current loop
-        std::size_t next_event = 0;
-        std::uint64_t generation = 0; // bumped by every play, so a report knows it was replaced
         std::uint64_t joined_frame = 0;
+        float time = 0; // frames into the current loop
+        int movement = -1;
         int pairing = -1;
+        std::uint32_t next_event = 0;
+        std::uint32_t generation = 0; // bumped by every play, so a report knows it was replaced
         Pass pass = Pass::AfterEncounters;
         bool listening = false;
         bool loop = false;
@@ -83,9 +84,9 @@ private:
     [[nodiscard]] const Clock& clock(int u) const { return clocks_[static_cast<std::size_t>(u)]; }
     void step_clock(int u, float dt, const Sink& sink);
     // Reports and says whether the clock goes on with this step.
-    bool report(int u, MotionEvent::Kind kind, std::string_view name, std::uint64_t generation, const Sink& sink);
+    bool report(int u, MotionEvent::Kind kind, std::string_view name, std::uint32_t generation, const Sink& sink);
 
-    // A deque: a report may add a unit while a clock steps, and that clock must stay where it is.
-    std::deque<Clock> clocks_;
+    // A report may add a unit and so move the clocks: a step looks its clock up after each one.
+    std::vector<Clock> clocks_;
     std::unordered_map<std::string, MotionSet> timings_;
 };
