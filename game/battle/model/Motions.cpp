@@ -71,8 +71,7 @@ void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink)
     }
 }
 
-bool Motions::report(int u, MotionEvent::Kind kind, std::string_view name, std::uint32_t generation,
-                     const Sink& sink)
+bool Motions::report(int u, MotionEvent::Kind kind, std::string_view name, std::uint32_t generation, const Sink& sink)
 {
     if (clock(u).listening && sink) {
         MotionEvent e;
