@@ -21,6 +21,7 @@
 #include "game/data/SqliteData.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -204,17 +205,22 @@ BENCHMARK(BM_BattleModelStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicroseco
 
 // The rules alone at every clock, as BM_BattleStepAndClocks runs the scene: the
 // per-frame step (encounters, then every unit's walk), the fight clock over the
-// model's pairings (each due strike resolved at once, where the scene waits for the
-// "hurt" frame) and the effect clock over each unit's two effects in the model's
-// store, the bench's heal and armour pair. The units are too tough to fall and walk
-// too slowly to cross, so the field keeps its size.
+// model's pairings (a due strike starts the attacker's attack movement), the units'
+// movement clocks (a strike lands on its attack's "hurt" frame) and the effect clock
+// over each unit's two effects in the model's store, the bench's heal and armour
+// pair. The units are too tough to fall and walk too slowly to cross, so the field
+// keeps its size.
 void BM_BattleModelStepAndClocks(benchmark::State& state)
 {
     BattleModel model = model_field(static_cast<int>(state.range(0)));
+    const MotionSet& timings =
+        model.motions().keep_timings("bench", {{"move", 10, 24, true, {}}, {"gongji", 12, 24, false, {{6, "hurt"}}}});
     for (size_t u = 0; u < model.unit_count(); ++u) {
         ModelUnit& unit = model.unit(static_cast<int>(u));
         if (unit.kind != ModelUnit::kWall) {
             model.movement().start(unit, static_cast<int>(u), unit.side == 0 ? 3000.0f : 0.0f, unit.y, 1.0e9f);
+            model.motions().set_body(static_cast<int>(u), &timings, 0, Motions::Pass::AfterEncounters);
+            model.motions().play(static_cast<int>(u), "move", 1);
         }
     }
     std::vector<int> hp(model.unit_count(), 1000000000);
@@ -225,7 +231,31 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
         model.effects().add(u, {{2}, armour, false});
     }
     double clock = 0.1; // a fight opened at time 0 has no strike due
+    std::uint64_t frame = 0;
     size_t strikes = 0;
+    const Motions::Sink land = [&](const MotionEvent& e) {
+        if (e.kind != MotionEvent::Kind::Frame || e.name != "hurt") {
+            return;
+        }
+        Pairing& p = model.pairing(e.pairing);
+        const ModelUnit& a = model.unit(p.attacker);
+        const ModelUnit& t = model.unit(p.target);
+        StrikeInput in;
+        in.attacker = {p.attacker, a.side, a.lane, a.kind, hp[static_cast<size_t>(p.attacker)], 0, 1, a.x, false};
+        in.target = {p.target, t.side, t.lane, t.kind, hp[static_cast<size_t>(p.target)], 10, 1, t.x, false};
+        in.attack = 10;
+        in.range = a.range;
+        const StrikeOutcome out = Strike::resolve(in);
+        for (const BattleEvent& struck : out.events) {
+            if (struck.kind == BattleEvent::Kind::Struck) {
+                hp[static_cast<size_t>(struck.unit)] = struck.value;
+            }
+        }
+        if (out.next == StrikeOutcome::Next::FromNow) {
+            p.set_next_the_time_to_fight(static_cast<float>(clock), 0);
+        }
+        strikes += 1;
+    };
     for (auto _ : state) {
         for (const BattleEvent& e : model.step()) {
             model.unit(e.unit).engaged = true;
@@ -237,30 +267,16 @@ void BM_BattleModelStepAndClocks(benchmark::State& state)
         }
         const double before = clock;
         clock += 0.1;
-        for (Pairing& p : model.pairings()) {
+        for (size_t k = 0; k < model.pairings().size(); ++k) {
             CombatRules::PairingOnClock on_clock;
-            on_clock.next = p.next;
-            if (CombatRules::on_fight_clock(on_clock, before, clock) != CombatRules::ClockAction::Strike) {
-                continue;
+            on_clock.next = model.pairing(static_cast<int>(k)).next;
+            if (CombatRules::on_fight_clock(on_clock, before, clock) == CombatRules::ClockAction::Strike) {
+                const int attacker = model.pairing(static_cast<int>(k)).attacker;
+                model.motions().play(attacker, "gongji", 0);
+                model.motions().listen(attacker, static_cast<int>(k));
             }
-            const ModelUnit& a = model.unit(p.attacker);
-            const ModelUnit& t = model.unit(p.target);
-            StrikeInput in;
-            in.attacker = {p.attacker, a.side, a.lane, a.kind, hp[static_cast<size_t>(p.attacker)], 0, 1, a.x, false};
-            in.target = {p.target, t.side, t.lane, t.kind, hp[static_cast<size_t>(p.target)], 10, 1, t.x, false};
-            in.attack = 10;
-            in.range = a.range;
-            const StrikeOutcome out = Strike::resolve(in);
-            for (const BattleEvent& e : out.events) {
-                if (e.kind == BattleEvent::Kind::Struck) {
-                    hp[static_cast<size_t>(e.unit)] = e.value;
-                }
-            }
-            if (out.next == StrikeOutcome::Next::FromNow) {
-                p.set_next_the_time_to_fight(static_cast<float>(clock), 0);
-            }
-            strikes += 1;
         }
+        model.motions().step(0.1f, ++frame, Motions::Pass::AfterEncounters, land);
         for (int u = 0; u < static_cast<int>(model.unit_count()); ++u) {
             EffectTimer::Holder holder;
             holder.hp = hp[static_cast<size_t>(u)];

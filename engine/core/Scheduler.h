@@ -69,6 +69,9 @@ public:
     [[nodiscard]] bool isTargetPaused(const void* target) const;
 
     void update(float dt);
+    // The number of the frame being run, or of the last one run: what an update
+    // scheduled now waits out.
+    [[nodiscard]] std::uint64_t frame() const { return frame_; }
 
     // Live timers (per-frame updates not included).
     [[nodiscard]] size_t timerCount() const { return timerCount_; }

@@ -4,7 +4,6 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
-#include "engine/scene/ProgressTimer.h"
 #include "engine/ui/LoadingBar.h"
 #include "game/battle/BattleSpeed.h"
 #include "game/battle/FightScene.h"
@@ -344,15 +343,9 @@ void BattleHud::refresh_skill()
         addChild(skill_label, 3);
     }
     std::string line;
-    const int card = battle->hero_card();
-    if (card >= 0 && !decided) {
-        const XSold& hero = *battle->get_player_sold_vector()[static_cast<size_t>(card)];
-        auto* clock =
-            dynamic_cast<eng::ProgressTimer*>(battle->getChildByName("progress_skill" + std::to_string(card)));
-        if (clock && hero.get_heroSkill()) {
-            const float left = clock->getPercentage() * static_cast<float>(hero.get_heroSkill()->get_cd()) / 100;
-            line = std::to_string(static_cast<int>(std::ceil(left - 1e-3f)));
-        }
+    const HeroCommand& command = battle->get_model().hero();
+    if (battle->hero_card() >= 0 && !decided && command.cooling_down()) {
+        line = std::to_string(static_cast<int>(std::ceil(command.cooldown_left() - 1e-3f)));
     }
     if (line != skill_line) {
         skill_line = line;

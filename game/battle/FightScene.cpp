@@ -83,6 +83,8 @@ FightScene::~FightScene()
     }
     if (eng::Director::hasInstance()) {
         eng::Director::getInstance().getScheduler().unscheduleLateUpdate(&model);
+        eng::Director::getInstance().getScheduler().unscheduleUpdate(&model);
+        eng::Director::getInstance().getScheduler().unscheduleUpdate(&model.motions());
         if (clocks_running) {
             BattleSpeed::apply(1);
         }
@@ -101,6 +103,13 @@ bool FightScene::init()
     // The walks run after every clock of a frame, where moves on the bodies ran; apart
     // from the clocks, as units walk before the battle starts and after it ends.
     eng::Director::getInstance().getScheduler().scheduleLateUpdate([this](float dt) { walk_units(dt); }, &model, false);
+    // The movement clocks run where the bodies' animations run, among the nodes' updates:
+    // the towers' before the encounter step (which starts with the battle), the rest after
+    // every node's update.
+    auto& scheduler = eng::Director::getInstance().getScheduler();
+    scheduler.scheduleUpdate([this](float dt) { step_motions(dt, Motions::Pass::BeforeEncounters); }, &model.motions(),
+                             0, false);
+    scheduler.scheduleUpdate([this](float dt) { step_motions(dt, Motions::Pass::AfterEncounters); }, &model, 1, false);
     economy.set_file_gold_cost(BattleJson::intOf(UnitCatalogue::document("Build.json"), "kouchuGoldsPre"));
     // Before the loadout exists, so that the loadout's own Back comes first while it is open.
     eng::Director::getInstance().getBackHandlers().add(this, [this] {
@@ -393,12 +402,13 @@ void FightScene::create_Defensive_towers()
         tower->set_fight_sold(the_armature.get());
         tower->set_fight_name(name);
         tower->set_line(lane);
-        the_armature->getAnimation()->play(kWalk);
         const int tag = player_fight_sold_count + enemy_fight_sold_count;
         tower->set_fight_tag(tag);
         fight_sold_vector.push_back(tower);
         join_model();
-        install_walk(static_cast<int>(fight_sold_vector.size() - 1), 2201, y, 10000);
+        const int u = static_cast<int>(fight_sold_vector.size() - 1);
+        play_motion(u, kWalk);
+        install_walk(u, 2201, y, 10000);
     }
 }
 

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The battle: the scrolling battlefield with four lanes and a city wall at
@@ -105,9 +106,15 @@ public:
     void update_position_hp_and_minisold(int unit);
     void fight_jishiqi(float dt);
     void changeAnimation(int pairing, int unused);
-    void animation_listener(eng::Armature* armature, int lane, int pairing);
-    void animation_frame_callback(const std::string& bone, const std::string& event, int origin, int current,
-                                  int pairing);
+    // From now on unit u's movements report to this fight.
+    void animation_listener(int u, int lane, int pairing);
+    // A frame event of a movement reporting to this fight: "hurt" is where its strike lands.
+    void animation_frame_callback(std::string_view event, int pairing);
+    // Unit u plays a movement (loop: -1 as its file says, 0 once, more looping): its clock in the
+    // model, which the rules go by, and its body, which shows it.
+    void play_motion(int u, const std::string& movement, int loop = -1);
+    // A stunned unit's movement stands still where it is, and goes on when let go.
+    void hold_motion(int u, bool held);
     void go_tool(int pairing);
     void go_actTx(int pairing);
     // Every frame: the projectiles fly on and the ones that arrive strike.
@@ -301,7 +308,11 @@ private:
     // A unit as a strike sees it, and what the scene shows of a strike's events.
     [[nodiscard]] Fighter fighter(int u) const;
     void show_strike_event(const BattleEvent& e, int pairing);
-    void movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement, int pairing);
+    void movement_event(int u, MotionEvent::Kind type, std::string_view movement, int pairing);
+    // Every frame, among the nodes' updates: one pass of the units' movement clocks, what they
+    // report played out as it happens.
+    void step_motions(float dt, Motions::Pass pass);
+    void on_motion(const MotionEvent& e);
     eng::RefPtr<eng::Armature> make_armature(const std::string& file, const std::string& name);
     void add_buffs_at_spawn(FightSold& unit, bool player);
     // A card whose unit the catalogue knows.

@@ -3,8 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/actions/CallFunc.h"
 #include "engine/ui/LoadingBar.h"
+#include "game/battle/ArmatureTimings.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/model/CombatRules.h"
 #include "game/battle/model/EffectTimer.h"
@@ -78,7 +80,18 @@ void FightScene::join_model()
             model.add_wall({static_cast<int>(i), m.soldid, box.origin.x, box.origin.y, box.size.width, box.size.height,
                             picture->getContentSize().width});
         }
-        unit.join(&model, model.add_unit(m));
+        const int u = model.add_unit(m);
+        unit.join(&model, u);
+        if (const eng::Armature* body = unit.get_fight_sold()) {
+            const std::string& name = body->getArmatureName();
+            const MotionSet* timings = model.motions().timings(name);
+            if (!timings) {
+                timings = &model.motions().keep_timings(name, timings_of(body->getArmatureData()));
+            }
+            // Units on the field before the battle began animate ahead of its encounter step.
+            model.motions().set_body(u, timings, eng::Director::getInstance().getScheduler().frame(),
+                                     clocks_running ? Motions::Pass::AfterEncounters : Motions::Pass::BeforeEncounters);
+        }
     }
     for (const BattleEvent& e : model.take_spawned()) {
         show_spawned(e.unit);
@@ -165,7 +178,7 @@ void FightScene::re_or_stop(int op, int u, int idle)
     if (op == 0) {
         model.movement().stop(u);
         if (idle == 1) {
-            body->getAnimation()->play(kIdle, -1, 1);
+            play_motion(u, kIdle, 1);
         }
     } else if (op == 1 && unit.get_yes_xiangyu_no() == 0) {
         model.movement().resume(u);
@@ -226,9 +239,7 @@ void FightScene::fight_jishiqi(float)
         on_clock.next = pairing.get_next_the_time_to_fight();
         if (CombatRules::strike_due(static_cast<double>(on_clock.next), previous_time,
                                     static_cast<double>(fight_time))) {
-            const eng::Armature* body =
-                fight_sold_vector[static_cast<size_t>(pairing.get_player_i())]->get_fight_sold();
-            on_clock.attacker_held = attacker.in_air || (body && body->getAnimation()->isPaused());
+            on_clock.attacker_held = attacker.in_air || model.motions().paused(pairing.get_player_i());
         }
         switch (CombatRules::on_fight_clock(on_clock, previous_time, static_cast<double>(fight_time))) {
         case CombatRules::ClockAction::None: break;
@@ -253,27 +264,61 @@ void FightScene::changeAnimation(int k, int)
         carries_stun(pairing.get_player_i())) {
         return;
     }
-    attacker.get_fight_sold()->getAnimation()->play(kAttack, -1, 0);
-    animation_listener(attacker.get_fight_sold(), pairing.get_which_line(), k);
+    play_motion(pairing.get_player_i(), kAttack, 0);
+    animation_listener(pairing.get_player_i(), pairing.get_which_line(), k);
 }
 
-void FightScene::animation_listener(eng::Armature* armature, int, int k)
+void FightScene::animation_listener(int u, int, int k)
 {
-    if (!armature) {
+    model.motions().listen(u, k);
+}
+
+void FightScene::play_motion(int u, const std::string& movement, int loop)
+{
+    join_model();
+    model.motions().play(u, movement, loop);
+    if (eng::Armature* body = fight_sold_vector[static_cast<size_t>(u)]->get_fight_sold()) {
+        body->getAnimation()->play(movement, -1, loop);
+    }
+}
+
+void FightScene::hold_motion(int u, bool held)
+{
+    join_model();
+    eng::Armature* body = fight_sold_vector[static_cast<size_t>(u)]->get_fight_sold();
+    if (held) {
+        model.motions().pause(u);
+        if (body) {
+            body->getAnimation()->pause();
+        }
+    } else {
+        model.motions().resume(u);
+        if (body) {
+            body->getAnimation()->resume();
+        }
+    }
+}
+
+void FightScene::step_motions(float dt, Motions::Pass pass)
+{
+    // Out of the running scene the bodies do not animate, and neither do their clocks.
+    if (!isRunning()) {
         return;
     }
-    eng::ArmatureAnimation* animation = armature->getAnimation();
-    animation->setFrameEventCallback(
-        [this, k](const std::string& bone, const std::string& event, int origin, int current) {
-            animation_frame_callback(bone, event, origin, current, k);
-        });
-    animation->setMovementEventCallback(
-        [this, k](eng::Armature* body, eng::MovementEventType type, const std::string& movement) {
-            movement_event(body, type, movement, k);
-        });
+    model.motions().step(dt, eng::Director::getInstance().getScheduler().frame(), pass,
+                         [this](const MotionEvent& e) { on_motion(e); });
 }
 
-void FightScene::animation_frame_callback(const std::string&, const std::string& event, int, int, int k)
+void FightScene::on_motion(const MotionEvent& e)
+{
+    if (e.kind == MotionEvent::Kind::Frame) {
+        animation_frame_callback(e.name, e.pairing);
+    } else {
+        movement_event(e.unit, e.kind, e.movement, e.pairing);
+    }
+}
+
+void FightScene::animation_frame_callback(std::string_view event, int k)
 {
     if (event != "hurt" || is_win_lose) {
         return;
@@ -459,9 +504,9 @@ void FightScene::kill_unit(int u, int k)
     }
     if (eng::Armature* body = unit.get_fight_sold()) {
         eng::Director::getInstance().getActionManager().removeAllActionsFromTarget(body);
-        body->getAnimation()->play(kDeath, -1, 0);
+        play_motion(u, kDeath, 0);
         if (k >= 0) {
-            animation_listener(body, unit.get_line(), k);
+            animation_listener(u, unit.get_line(), k);
         }
     }
     // Whatever struck the blow: a hero that falls outside a pairing has no handler to report it.
@@ -470,11 +515,10 @@ void FightScene::kill_unit(int u, int k)
     }
 }
 
-void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType type, const std::string& movement,
-                                int k)
+void FightScene::movement_event(int u, MotionEvent::Kind type, std::string_view movement, int k)
 {
     const bool valid = k >= 0 && static_cast<size_t>(k) < model.pairings().size();
-    if (movement == kAttack && type == eng::MovementEventType::Complete) {
+    if (movement == kAttack && type == MotionEvent::Kind::Complete) {
         if (!valid) {
             return;
         }
@@ -484,11 +528,11 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
         if (target.get_yes_dead_no() == 1 && attacker.get_yes_dead_no() == 0 && attacker.get_fight_sold()) {
             attacker.set_yes_xiangyu_no(0);
             if (!carries_stun(pairing.get_player_i())) {
-                attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+                play_motion(pairing.get_player_i(), kWalk, 1);
                 re_or_stop(1, pairing.get_player_i());
             }
         }
-    } else if (movement == kDeath && type == eng::MovementEventType::Start) {
+    } else if (movement == kDeath && type == MotionEvent::Kind::Start) {
         if (valid) {
             const Pairing& pairing = model.pairing(k);
             const std::string sound =
@@ -497,15 +541,15 @@ void FightScene::movement_event(eng::Armature* armature, eng::MovementEventType 
                 MusicManger::getinstance()->playMusic(1, sound);
             }
         }
-        for (size_t u = 0; u < fight_sold_vector.size(); ++u) {
-            if (fight_sold_vector[u]->get_fight_sold() == armature && fight_sold_vector[u]->get_sold_type() == 2) {
-                hero_dead(static_cast<int>(u));
-            }
+        if (fight_sold_vector[static_cast<size_t>(u)]->get_sold_type() == 2) {
+            hero_dead(u);
         }
-    } else if (movement == kSkill && type == eng::MovementEventType::Complete && k == kHeroSkillPairing) {
+    } else if (movement == kSkill && type == MotionEvent::Kind::Complete && k == kHeroSkillPairing) {
         hero_skill_over();
-    } else if (movement == kDeath && type == eng::MovementEventType::Complete) {
-        armature->setVisible(false);
+    } else if (movement == kDeath && type == MotionEvent::Kind::Complete) {
+        if (eng::Armature* body = fight_sold_vector[static_cast<size_t>(u)]->get_fight_sold()) {
+            body->setVisible(false);
+        }
     }
 }
 
@@ -632,9 +676,7 @@ void FightScene::fighting_hp_fighted(int k)
         attacker.set_yes_xiangyu_no(0);
         // A stunned attacker stays put; the end of its stun sends it on.
         if (!carries_stun(i)) {
-            if (attacker.get_fight_sold()) {
-                attacker.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
-            }
+            play_motion(i, kWalk, 1);
             re_or_stop(1, i);
         }
     }

@@ -431,15 +431,16 @@ bool FightScene::CreateSoldMove(eng::Node*, int card_index, int lane_y, int x)
     unit->set_fight_name(the_armature->getName());
     unit->set_line(change_line_pix_to_line(lane_y));
     unit->set_fight_sold(the_armature.get());
-    the_armature->getAnimation()->play(kWalk, -1, 1);
 
     const int tag = player_fight_sold_count + enemy_fight_sold_count;
     unit->set_fight_tag(tag);
     add_buffs_at_spawn(*unit, true);
     fight_sold_vector.push_back(unit);
     join_model();
+    const int u = static_cast<int>(fight_sold_vector.size() - 1);
+    play_motion(u, kWalk, 1);
     // The last wave's troops march at double pace.
-    install_walk(static_cast<int>(fight_sold_vector.size() - 1), goal.x, goal.y, duration, is_last_wave ? 2.0f : 1.0f);
+    install_walk(u, goal.x, goal.y, duration, is_last_wave ? 2.0f : 1.0f);
     if (yes_xiangyu_player_no == 0) {
         yes_xiangyu_player_no = 1;
     }

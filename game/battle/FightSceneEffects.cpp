@@ -148,11 +148,7 @@ void FightScene::go_effect(int phase, int j, int kind, int, int u)
     }
     eng::Armature* body = unit.get_fight_sold();
     if (body && out.stunned) {
-        if (*out.stunned) {
-            body->getAnimation()->pause();
-        } else {
-            body->getAnimation()->resume();
-        }
+        hold_motion(u, *out.stunned);
     }
     if (out.event) {
         show_effect_event(*out.event, out);
@@ -161,8 +157,8 @@ void FightScene::go_effect(int phase, int j, int kind, int, int u)
         re_or_stop(0, u, 0);
     }
     if (body && out.walks_on) {
-        if (body->getAnimation()->getCurrentMovementID() != kWalk) {
-            body->getAnimation()->play(kWalk, -1, 1);
+        if (model.motions().movement(u) != kWalk) {
+            play_motion(u, kWalk, 1);
         }
         re_or_stop(1, u, 0);
     }
@@ -234,9 +230,7 @@ void FightScene::release_from_fights(int u)
             if (carries_stun(m)) {
                 continue;
             }
-            if (eng::Armature* body = member.get_fight_sold()) {
-                body->getAnimation()->play(kWalk, -1, 1);
-            }
+            play_motion(m, kWalk, 1);
             re_or_stop(1, m, 0);
         }
     }

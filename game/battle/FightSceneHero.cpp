@@ -121,7 +121,7 @@ void FightScene::walk_on(int u)
     if (unit.get_yes_dead_no() == 1 || !unit.get_fight_sold()) {
         return;
     }
-    unit.get_fight_sold()->getAnimation()->play(kWalk, -1, 1);
+    play_motion(u, kWalk, 1);
     re_or_stop(1, u);
 }
 
@@ -210,8 +210,8 @@ void FightScene::skill_fighting()
     } else {
         re_or_stop(0, the_hero_i, 0);
     }
-    hero->get_fight_sold()->getAnimation()->play(kSkill, -1, 0);
-    animation_listener(hero->get_fight_sold(), hero->get_line(), kHeroSkillPairing);
+    play_motion(the_hero_i, kSkill, 0);
+    animation_listener(the_hero_i, hero->get_line(), kHeroSkillPairing);
 }
 
 void FightScene::hero_skill_hurt()
@@ -275,7 +275,7 @@ void FightScene::hero_skill_over()
         hero->set_yes_in_konzhon_no(0);
         if (pairing && pairing->get_who_act_who() == Pairing::kWall) {
             pairing->set_next_the_time_to_fight(fight_time, 0);
-            hero->get_fight_sold()->getAnimation()->play(kIdle, -1, 1);
+            play_motion(the_hero_i, kIdle, 1);
         } else {
             walk_on(the_hero_i);
         }
@@ -287,7 +287,7 @@ void FightScene::hero_skill_over()
             walk_on(the_hero_i);
         } else {
             pairing->set_next_the_time_to_fight(fight_time, 0);
-            hero->get_fight_sold()->getAnimation()->play(kIdle, -1, 1);
+            play_motion(the_hero_i, kIdle, 1);
         }
     }
     hero_skill_enabled = true;
@@ -329,7 +329,7 @@ void FightScene::hero_go_home(eng::Ref*, eng::Widget::TouchEventType type)
     maplayer_1->addChild(bar, 7);
 
     if (hero->get_yes_xiangyu_no() != 0) {
-        body->getAnimation()->play(kIdle, -1, 1);
+        play_motion(the_hero_i, kIdle, 1);
         if (const int k = hero_pairing(); k >= 0) {
             model.pairing(k).set_next_the_time_to_fight(0, 0);
         }

@@ -156,7 +156,6 @@ bool FightScene::spawn_enemy(const Sold& type_def, int lane, bool wave_unit)
     unit->set_fight_sold(the_armature.get());
     const float y = static_cast<float>(change_line_line_to_pix(lane));
     the_armature->setPosition(map_width - static_cast<float>(sold_start_x), y);
-    the_armature->getAnimation()->play(kWalk);
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
     const int w = static_cast<int>(visible.width * 10000 / 1280);
     const float speed = static_cast<float>(unit->get_speed() > 0 ? unit->get_speed() : type_def.get_speed());
@@ -165,7 +164,9 @@ bool FightScene::spawn_enemy(const Sold& type_def, int lane, bool wave_unit)
     add_buffs_at_spawn(*unit, false);
     fight_sold_vector.push_back(unit);
     join_model();
-    install_walk(static_cast<int>(fight_sold_vector.size() - 1), static_cast<float>(sold_start_x - w), y,
+    const int u = static_cast<int>(fight_sold_vector.size() - 1);
+    play_motion(u, kWalk);
+    install_walk(u, static_cast<float>(sold_start_x - w), y,
                  (map_width - static_cast<float>(sold_start_x) + static_cast<float>(w)) / speed);
     if (wave_unit && yes_xiangyu_enemy_no == 0) {
         yes_xiangyu_enemy_no = 1;

@@ -4,6 +4,7 @@ int BattleModel::add_unit(const ModelUnit& unit)
 {
     units_.push_back(unit);
     movement_.add_unit();
+    motions_.add_unit();
     const int index = static_cast<int>(units_.size() - 1);
     spawned_.push_back({BattleEvent::Kind::Spawned, index});
     return index;

@@ -6,6 +6,7 @@
 #include "game/battle/model/HeroCommand.h"
 #include "game/battle/model/ModelUnit.h"
 #include "game/battle/model/ModelWall.h"
+#include "game/battle/model/Motions.h"
 #include "game/battle/model/Movement.h"
 #include "game/battle/model/Pairing.h"
 
@@ -36,6 +37,10 @@ public:
     [[nodiscard]] const Movement& movement() const { return movement_; }
     const std::vector<int>& walk(float dt) { return movement_.step(units_, dt); }
 
+    // Each unit's movement clock: where a strike's frame falls and when a movement ends.
+    Motions& motions() { return motions_; }
+    [[nodiscard]] const Motions& motions() const { return motions_; }
+
     // The fights, in the order they opened; the fight clock walks them in that order.
     int open_pairing(const Pairing& pairing);
     Pairing& pairing(int k) { return pairings_[static_cast<std::size_t>(k)]; }
@@ -56,6 +61,7 @@ private:
     std::vector<ModelWall> walls_;
     Encounters encounters_;
     Movement movement_;
+    Motions motions_;
     std::vector<Pairing> pairings_;
     std::vector<BattleEvent> spawned_;
     HeroCommand hero_;

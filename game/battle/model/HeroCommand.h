@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // The player's command of the hero as numbers: the skill's cooldown, what a touch of
 // the skill button does, the way home's countdown and the death cooldown. The scene
 // keeps the button flags and the skill's state where the design puts them and runs
@@ -13,6 +15,8 @@ public:
     [[nodiscard]] bool cooling_down() const { return cooling_; }
     // What is left of it, 100 at the start and 0 when it is ready.
     [[nodiscard]] float cooldown_percent() const;
+    // Seconds left of it, 0 when it is ready.
+    [[nodiscard]] float cooldown_left() const { return cooling_ ? std::max(cooldown_ - cooled_, 0.0f) : 0.0f; }
 
     // What a touch of the skill button does.
     enum class SkillTouch {

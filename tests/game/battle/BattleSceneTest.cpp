@@ -439,7 +439,7 @@ TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
     const float on_time = static_cast<float>(static_cast<double>(scene->get_fight_time()) + 0.1);
     pairing.set_next_the_time_to_fight(0, 0);
     pairing.set_next_the_time_to_fight(on_time, 1);
-    soldier.get_fight_sold()->getAnimation()->play(FightScene::kIdle, -1, 1);
+    scene->play_motion(2, FightScene::kIdle, 1);
     scene->fight_jishiqi(0.1f);
     ASSERT_FLOAT_EQ(scene->get_fight_time(), on_time);
     EXPECT_EQ(soldier.get_fight_sold()->getAnimation()->getCurrentMovementID(), FightScene::kAttack);
@@ -448,7 +448,7 @@ TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
     for (const float next : {0.0f, on_time - 1.0f}) {
         pairing.set_next_the_time_to_fight(0, 0);
         pairing.set_next_the_time_to_fight(next, 1);
-        soldier.get_fight_sold()->getAnimation()->play(FightScene::kIdle, -1, 1);
+        scene->play_motion(2, FightScene::kIdle, 1);
         scene->fight_jishiqi(0.1f);
         EXPECT_EQ(soldier.get_fight_sold()->getAnimation()->getCurrentMovementID(), FightScene::kIdle) << next;
     }

@@ -387,7 +387,7 @@ TEST_F(HeroInBattle, TheWayHomeCountsDownAndTheHeroLeavesOnTheThirdTick)
             // In force and already applied, ending long after this test: the effect clock keeps it.
             e.add_effect(*stun, 2, 100, 1, -1);
             e.set_buff_chufaing_cishuORshijian(100000, 1, static_cast<int>(e.buff_count()) - 1);
-            e.get_fight_sold()->getAnimation()->pause(); // what a stun does
+            scene->hold_motion(indexOf(e), true); // what a stun does
         }
         const int theirs = pairing(e, h);
         ASSERT_TRUE(tapNode("btn_run"));

@@ -15,8 +15,10 @@ TEST(HeroCommand, TheCooldownEndsOnTheFrameItsTimeIsReached)
     EXPECT_FLOAT_EQ(hero.cooldown_percent(), 100);
     EXPECT_FALSE(hero.advance_cooldown(0.25f));
     EXPECT_FLOAT_EQ(hero.cooldown_percent(), 50);
+    EXPECT_FLOAT_EQ(hero.cooldown_left(), 0.25f);
     EXPECT_TRUE(hero.advance_cooldown(0.25f)) << "ready once the time is reached";
     EXPECT_FALSE(hero.cooling_down());
+    EXPECT_FLOAT_EQ(hero.cooldown_left(), 0);
     EXPECT_FALSE(hero.advance_cooldown(0.25f)) << "ready once only";
 }
 

@@ -1,0 +1,135 @@
+#include "game/battle/model/Motions.h"
+
+#include <algorithm>
+#include <cmath>
+
+const MotionSet* Motions::timings(const std::string& armature) const
+{
+    const auto found = timings_.find(armature);
+    return found == timings_.end() ? nullptr : &found->second;
+}
+
+const MotionSet& Motions::keep_timings(const std::string& armature, MotionSet set)
+{
+    return timings_.insert_or_assign(armature, std::move(set)).first->second;
+}
+
+void Motions::set_body(int u, const MotionSet* timings, std::uint64_t frame, Pass pass)
+{
+    Clock& c = clock(u);
+    c.timings = timings;
+    c.joined_frame = frame;
+    c.pass = pass;
+}
+
+void Motions::play(int u, const std::string& movement, int loop)
+{
+    Clock& c = clock(u);
+    if (!c.timings) {
+        return;
+    }
+    const auto found = std::find_if(c.timings->begin(), c.timings->end(),
+                                    [&movement](const MotionTiming& m) { return m.name == movement; });
+    if (found == c.timings->end()) {
+        return;
+    }
+    c.movement = static_cast<int>(found - c.timings->begin());
+    c.loop = loop < 0 ? found->loop : loop > 0;
+    c.time = 0;
+    c.next_event = 0;
+    c.playing = true;
+    c.paused = false;
+    c.start_pending = true;
+    ++c.generation;
+}
+
+void Motions::listen(int u, int pairing)
+{
+    Clock& c = clock(u);
+    c.listening = true;
+    c.pairing = pairing;
+}
+
+const std::string& Motions::movement(int u) const
+{
+    static const std::string kNone;
+    const Clock& c = clock(u);
+    return c.movement < 0 ? kNone : (*c.timings)[static_cast<std::size_t>(c.movement)].name;
+}
+
+void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink)
+{
+    if (!std::isfinite(dt) || dt < 0) {
+        return;
+    }
+    // Units added by a report wait for the next frame.
+    const std::size_t count = clocks_.size();
+    for (std::size_t u = 0; u < count; ++u) {
+        if (clocks_[u].pass == pass && clocks_[u].joined_frame != frame) {
+            step_clock(static_cast<int>(u), dt, sink);
+        }
+    }
+}
+
+bool Motions::report(int u, MotionEvent::Kind kind, std::string_view name, std::uint32_t generation, const Sink& sink)
+{
+    if (clock(u).listening && sink) {
+        MotionEvent e;
+        e.kind = kind;
+        e.unit = u;
+        e.pairing = clock(u).pairing;
+        e.movement = movement(u);
+        e.name = name;
+        sink(e);
+    }
+    const Clock& c = clock(u);
+    return c.generation == generation && !c.paused;
+}
+
+void Motions::step_clock(int u, float dt, const Sink& sink)
+{
+    Clock* c = &clock(u);
+    if (!c->playing || c->paused || c->movement < 0) {
+        return;
+    }
+    const std::uint32_t generation = c->generation;
+    if (c->start_pending) {
+        c->start_pending = false;
+        if (!report(u, MotionEvent::Kind::Start, {}, generation, sink)) {
+            return;
+        }
+        c = &clock(u);
+    }
+    // The timings are kept by name and do not move when units join.
+    const MotionTiming& m = (*c->timings)[static_cast<std::size_t>(c->movement)];
+    const float duration = static_cast<float>(m.duration);
+    float target = c->time + dt * m.frame_rate; // frames into the current loop; may pass its end
+    for (;;) {
+        const float reached = std::min(target, duration);
+        while (c->next_event < m.events.size() && static_cast<float>(m.events[c->next_event].frame) < reached) {
+            const MotionTiming::Event& e = m.events[c->next_event++];
+            c->time = static_cast<float>(e.frame);
+            if (!report(u, MotionEvent::Kind::Frame, e.name, generation, sink)) {
+                return;
+            }
+            c = &clock(u);
+        }
+        if (target < duration) {
+            c->time = target;
+            return;
+        }
+        if (!c->loop) {
+            c->time = duration;
+            c->playing = false;
+            report(u, MotionEvent::Kind::Complete, {}, generation, sink);
+            return;
+        }
+        target -= duration;
+        c->time = 0;
+        c->next_event = 0;
+        if (!report(u, MotionEvent::Kind::LoopComplete, {}, generation, sink)) {
+            return;
+        }
+        c = &clock(u);
+    }
+}
