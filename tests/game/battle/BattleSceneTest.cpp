@@ -468,7 +468,7 @@ TEST_F(BattleScene, AChargeAddsItsValueForEveryStepOfDistance)
         int expected;
     } cases[] = {{40, 90}, {100, 100}, {250, 110}, {420, 130}};
     for (const auto& c : cases) {
-        enemy.get_fight_sold()->setPositionX(1000 + c.distance);
+        scene->place_unit(3, 1000 + c.distance);
         enemy.set_hp(1000);
         scene->fighting_hp_fighted(k);
         EXPECT_EQ(1000 - enemy.get_hp(), c.expected) << c.distance;
