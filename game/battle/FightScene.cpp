@@ -103,13 +103,10 @@ bool FightScene::init()
     // The walks run after every clock of a frame, where moves on the bodies ran; apart
     // from the clocks, as units walk before the battle starts and after it ends.
     eng::Director::getInstance().getScheduler().scheduleLateUpdate([this](float dt) { walk_units(dt); }, &model, false);
-    // The movement clocks run where the bodies' animations run, among the nodes' updates:
-    // the towers' before the encounter step (which starts with the battle), the rest after
-    // every node's update.
-    auto& scheduler = eng::Director::getInstance().getScheduler();
-    scheduler.scheduleUpdate([this](float dt) { step_motions(dt, Motions::Pass::BeforeEncounters); }, &model.motions(),
-                             0, false);
-    scheduler.scheduleUpdate([this](float dt) { step_motions(dt, Motions::Pass::AfterEncounters); }, &model, 1, false);
+    // The towers' movement clocks run ahead of their bodies, which enter with the scene,
+    // and so ahead of the encounter step, which starts with the battle.
+    eng::Director::getInstance().getScheduler().scheduleUpdate(
+        [this](float dt) { step_motions(dt, Motions::Pass::BeforeEncounters); }, &model.motions(), 0, false);
     economy.set_file_gold_cost(BattleJson::intOf(UnitCatalogue::document("Build.json"), "kouchuGoldsPre"));
     // Before the loadout exists, so that the loadout's own Back comes first while it is open.
     eng::Director::getInstance().getBackHandlers().add(this, [this] {
@@ -501,6 +498,10 @@ void FightScene::start_clocks()
 {
     clocks_running = true;
     scheduleUpdate();
+    // Every later unit's clock runs right after the encounter step and ahead of the bodies
+    // that join from now on, so a movement a report plays shows on its body the same frame.
+    eng::Director::getInstance().getScheduler().scheduleUpdate(
+        [this](float dt) { step_motions(dt, Motions::Pass::AfterEncounters); }, &model, 0, false);
     schedule([this](float dt) { Jishiqi(dt); }, 1.0f, "Jishiqi");
     schedule([this](float dt) { fight_jishiqi(dt); }, 0.1f, "fight_jishiqi");
     schedule([this](float dt) { cd_jishiqi(dt); }, 0.1f, "cd_jishiqi");

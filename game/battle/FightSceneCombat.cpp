@@ -21,6 +21,10 @@
 
 eng::Vec2 FightScene::unit_position(int u) const
 {
+    if (static_cast<size_t>(u) < model.unit_count() && model.unit(u).has_body) {
+        const ModelUnit& m = model.unit(u);
+        return {m.x, m.y};
+    }
     const FightSold& unit = *fight_sold_vector[static_cast<size_t>(u)];
     if (unit.get_fight_sold()) {
         return unit.get_fight_sold()->getPosition();

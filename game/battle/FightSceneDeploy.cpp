@@ -304,12 +304,14 @@ void FightScene::check_neijian_is_toufang()
 {
     const eng::Rect& r = neijian_rect;
     bool found = false;
-    for (const auto& unit : fight_sold_vector) {
-        if (unit->get_yes_dead_no() == 1 || unit->get_sold_type() == 3 || unit->get_line() != neijian_line - 1 ||
-            !unit->get_fight_sold()) {
+    for (size_t u = 0; u < model.unit_count(); ++u) {
+        const FightSold& unit = *fight_sold_vector[u];
+        const ModelUnit& m = model.unit(static_cast<int>(u));
+        if (unit.get_yes_dead_no() == 1 || unit.get_sold_type() == 3 || unit.get_line() != neijian_line - 1 ||
+            !m.has_body) {
             continue;
         }
-        const eng::Rect b = unit->get_fight_sold()->getBoundingBox();
+        const eng::Rect b{m.x + m.box_dx, m.y + m.box_dy, m.box_w, m.box_h};
         if (std::fabs(b.origin.x - r.origin.x) <= (b.size.width + r.size.width) / 2 &&
             std::fabs(b.origin.y - r.origin.y) <= (b.size.height + r.size.height) / 2) {
             found = true;

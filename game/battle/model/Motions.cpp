@@ -33,7 +33,7 @@ void Motions::play(int u, const std::string& movement, int loop)
     if (found == c.timings->end()) {
         return;
     }
-    c.movement = static_cast<int>(found - c.timings->begin());
+    c.movement = &*found;
     c.loop = loop < 0 ? found->loop : loop > 0;
     c.time = 0;
     c.next_event = 0;
@@ -54,7 +54,7 @@ const std::string& Motions::movement(int u) const
 {
     static const std::string kNone;
     const Clock& c = clock(u);
-    return c.movement < 0 ? kNone : (*c.timings)[static_cast<std::size_t>(c.movement)].name;
+    return c.movement ? c.movement->name : kNone;
 }
 
 void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink)
@@ -65,7 +65,8 @@ void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink)
     // Units added by a report wait for the next frame.
     const std::size_t count = clocks_.size();
     for (std::size_t u = 0; u < count; ++u) {
-        if (clocks_[u].pass == pass && clocks_[u].joined_frame != frame) {
+        const Clock& c = clocks_[u];
+        if (c.pass == pass && c.joined_frame != frame && c.playing && !c.paused) {
             step_clock(static_cast<int>(u), dt, sink);
         }
     }
@@ -89,9 +90,6 @@ bool Motions::report(int u, MotionEvent::Kind kind, std::string_view name, std::
 void Motions::step_clock(int u, float dt, const Sink& sink)
 {
     Clock* c = &clock(u);
-    if (!c->playing || c->paused || c->movement < 0) {
-        return;
-    }
     const std::uint32_t generation = c->generation;
     if (c->start_pending) {
         c->start_pending = false;
@@ -101,7 +99,7 @@ void Motions::step_clock(int u, float dt, const Sink& sink)
         c = &clock(u);
     }
     // The timings are kept by name and do not move when units join.
-    const MotionTiming& m = (*c->timings)[static_cast<std::size_t>(c->movement)];
+    const MotionTiming& m = *c->movement;
     const float duration = static_cast<float>(m.duration);
     float target = c->time + dt * m.frame_rate; // frames into the current loop; may pass its end
     for (;;) {

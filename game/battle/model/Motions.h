@@ -66,9 +66,9 @@ private:
     // Small and side by side: a crowded field's frame walks every one of them.
     struct Clock {
         const MotionSet* timings = nullptr;
+        const MotionTiming* movement = nullptr; // one of timings
         std::uint64_t joined_frame = 0;
         float time = 0; // frames into the current loop
-        int movement = -1;
         int pairing = -1;
         std::uint32_t next_event = 0;
         std::uint32_t generation = 0; // bumped by every play, so a report knows it was replaced

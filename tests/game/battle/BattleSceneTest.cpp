@@ -1,12 +1,14 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
+#include "game/battle/ArmatureTimings.h"
 #include "game/battle/FightScene.h"
 #include "game/battle/LayerLose.h"
 #include "game/battle/WinLoseLayer.h"
 #include "game/data/ReadStaticJson.h"
 #include "tests/game/battle/BattleFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -454,6 +456,45 @@ TEST_F(BattleScene, AStrikeDueExactlyOnAClockTickStillStarts)
     }
 }
 
+// A strike lands on the frame its attack passes the "hurt" frame of the unit's own
+// armature file, the attack starting on the frame after the meeting; a stun in between
+// holds the movement, and the strike, for as many frames as it lasts.
+TEST_F(BattleScene, AStrikeLandsOnItsAttacksHurtFrameAndAStunHoldsIt)
+{
+    for (const int stun_frames : {0, 9}) {
+        FightScene* scene = startBattle(1, 2, {0, 1});
+        ASSERT_GE(engagedPair(scene), 0);
+        FightSold& soldier = unit(2);
+        FightSold& enemy = unit(3);
+        ASSERT_EQ(soldier.get_tool_type(), 0) << "a soldier that strikes in melee";
+        enemy.set_hp(1000000);
+        const MotionSet timings = timings_of(soldier.get_fight_sold()->getArmatureData());
+        const auto attack = std::find_if(timings.begin(), timings.end(),
+                                         [](const MotionTiming& m) { return m.name == FightScene::kAttack; });
+        ASSERT_NE(attack, timings.end());
+        const auto hurt = std::find_if(attack->events.begin(), attack->events.end(),
+                                       [](const MotionTiming::Event& e) { return e.name == "hurt"; });
+        ASSERT_NE(hurt, attack->events.end());
+        // The frames of play it takes to pass the hurt frame at 60 frames a second.
+        int playing = 0;
+        for (float at = 0; !(static_cast<float>(hurt->frame) < at); at += attack->frame_rate / 60.0f) {
+            ++playing;
+        }
+        int frames = 0;
+        while (enemy.get_hp() == 1000000 && frames < 600) {
+            if (stun_frames > 0 && frames == 2) {
+                scene->hold_motion(2, true);
+            } else if (stun_frames > 0 && frames == 2 + stun_frames) {
+                scene->hold_motion(2, false);
+            }
+            stepFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, playing + stun_frames) << "stunned " << stun_frames << " frames";
+        EXPECT_LT(enemy.get_hp(), 1000000);
+    }
+}
+
 TEST_F(BattleScene, AChargeAddsItsValueForEveryStepOfDistance)
 {
     FightScene* scene = startBattle(1, 2, {0, 1});
@@ -468,7 +509,7 @@ TEST_F(BattleScene, AChargeAddsItsValueForEveryStepOfDistance)
         int expected;
     } cases[] = {{40, 90}, {100, 100}, {250, 110}, {420, 130}};
     for (const auto& c : cases) {
-        enemy.get_fight_sold()->setPositionX(1000 + c.distance);
+        scene->place_unit(3, 1000 + c.distance);
         enemy.set_hp(1000);
         scene->fighting_hp_fighted(k);
         EXPECT_EQ(1000 - enemy.get_hp(), c.expected) << c.distance;
