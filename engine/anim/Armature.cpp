@@ -40,7 +40,17 @@ void Armature::onEnter()
 {
     Node::onEnter();
     // Clean-up drops the per-frame update; an armature added again gets it back.
-    if (!Director::getInstance().getScheduler().isUpdateScheduled(this)) {
+    if (!animatedByOwner_ && !Director::getInstance().getScheduler().isUpdateScheduled(this)) {
+        scheduleUpdate();
+    }
+}
+
+void Armature::setAnimatedByOwner(bool byOwner)
+{
+    animatedByOwner_ = byOwner;
+    if (byOwner) {
+        unscheduleUpdate();
+    } else if (isRunning() && !Director::getInstance().getScheduler().isUpdateScheduled(this)) {
         scheduleUpdate();
     }
 }

@@ -40,6 +40,11 @@ public:
     // The box around the pictures the current pose shows, in this node's space; empty without any.
     [[nodiscard]] Rect getPictureBounds() const;
 
+    // An owner that runs the animation itself (update), in step with clocks of its own,
+    // takes it off the frame's updates; by default the armature animates every frame.
+    void setAnimatedByOwner(bool byOwner);
+    [[nodiscard]] bool isAnimatedByOwner() const { return animatedByOwner_; }
+
     void onEnter() override;
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& transform, Color4B tint) override;
@@ -53,6 +58,7 @@ private:
     mutable std::vector<AffineTransform> boneTransforms_;
     mutable std::vector<float> boneOpacity_;
     mutable std::uint64_t transformsVersion_ = ~std::uint64_t{0};
+    bool animatedByOwner_ = false;
 };
 
 } // namespace eng

@@ -86,12 +86,14 @@ void FightScene::join_model()
         }
         const int u = model.add_unit(m);
         unit.join(&model, u);
-        if (const eng::Armature* body = unit.get_fight_sold()) {
+        if (eng::Armature* body = unit.get_fight_sold()) {
             const std::string& name = body->getArmatureName();
             const MotionSet* timings = model.motions().timings(name);
             if (!timings) {
                 timings = &model.motions().keep_timings(name, timings_of(body->getArmatureData()));
             }
+            // The body shows the clock: it moves when the clock does, not on its own.
+            body->setAnimatedByOwner(true);
             // Units on the field before the battle began animate ahead of its encounter step.
             model.motions().set_body(u, timings, eng::Director::getInstance().getScheduler().frame(),
                                      clocks_running ? Motions::Pass::AfterEncounters : Motions::Pass::BeforeEncounters);
@@ -309,8 +311,9 @@ void FightScene::step_motions(float dt, Motions::Pass pass)
     if (!isRunning()) {
         return;
     }
-    model.motions().step(dt, eng::Director::getInstance().getScheduler().frame(), pass,
-                         [this](const MotionEvent& e) { on_motion(e); });
+    model.motions().step(
+        dt, eng::Director::getInstance().getScheduler().frame(), pass, [this](const MotionEvent& e) { on_motion(e); },
+        [this, dt](int u) { fight_sold_vector[static_cast<size_t>(u)]->get_fight_sold()->update(dt); });
 }
 
 void FightScene::on_motion(const MotionEvent& e)

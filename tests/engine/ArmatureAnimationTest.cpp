@@ -231,6 +231,27 @@ TEST_F(ArmatureAnimationTest, PausedDirectorOrNodeOrAnimationStopsTime)
     EXPECT_EQ(animation().getCurrentFrameIndex(), frame + 4);
 }
 
+TEST_F(ArmatureAnimationTest, AnArmatureAnimatedByItsOwnerMovesOnlyWhenTheOwnerSays)
+{
+    animation().play("walk");
+    advanceFrames(2);
+    const int frame = animation().getCurrentFrameIndex();
+    armature_->setAnimatedByOwner(true);
+    advanceFrames(3);
+    EXPECT_EQ(animation().getCurrentFrameIndex(), frame) << "the frames pass it by";
+    armature_->update(3.0f / 24);
+    EXPECT_EQ(animation().getCurrentFrameIndex(), frame + 3);
+
+    // Taken out and put back, it still waits for its owner; given back, it runs with the frames.
+    armature_->removeFromParent();
+    scene_->addChild(armature_);
+    advanceFrames(2);
+    EXPECT_EQ(animation().getCurrentFrameIndex(), frame + 3);
+    armature_->setAnimatedByOwner(false);
+    advanceFrames(2);
+    EXPECT_EQ(animation().getCurrentFrameIndex(), frame + 5);
+}
+
 TEST_F(ArmatureAnimationTest, SpeedScaleAndStop)
 {
     animation().setSpeedScale(2);

@@ -57,7 +57,7 @@ const std::string& Motions::movement(int u) const
     return c.movement ? c.movement->name : kNone;
 }
 
-void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink)
+void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink, const std::function<void(int)>& before)
 {
     if (!std::isfinite(dt) || dt < 0) {
         return;
@@ -67,6 +67,9 @@ void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink)
     for (std::size_t u = 0; u < count; ++u) {
         const Clock& c = clocks_[u];
         if (c.pass == pass && c.joined_frame != frame && c.playing && !c.paused) {
+            if (before) {
+                before(static_cast<int>(u));
+            }
             step_clock(static_cast<int>(u), dt, sink);
         }
     }

@@ -59,8 +59,9 @@ public:
     [[nodiscard]] std::size_t size() const { return clocks_.size(); }
 
     // One pass of a frame of dt seconds, frame being the frame's number; reports go to sink
-    // as they happen.
-    void step(float dt, std::uint64_t frame, Pass pass, const Sink& sink);
+    // as they happen. A display that keeps in step is moved by `before` just ahead of each
+    // clock that runs, so it sees every play and pause at the same point of its time.
+    void step(float dt, std::uint64_t frame, Pass pass, const Sink& sink, const std::function<void(int)>& before = {});
 
 private:
     // Small and side by side: a crowded field's frame walks every one of them.
