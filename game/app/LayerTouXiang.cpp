@@ -25,9 +25,9 @@ namespace {
 
 constexpr const char* kSettings = "data/gameinit.json";
 
-int setting(const char* key)
+int setting(ReadStaticJson& settings, const char* key)
 {
-    return MySelfFunction().stringToNum(ReadStaticJson(kSettings).select_x_from_Json(key, 0));
+    return MySelfFunction().stringToNum(settings.select_x_from_Json(key, 0));
 }
 
 } // namespace
@@ -78,8 +78,9 @@ void LayerTouXiang::get_date_from_main()
 
 void LayerTouXiang::init_music_state()
 {
-    music_switch = setting("music1");
-    effect_switch = setting("music2");
+    ReadStaticJson settings(kSettings);
+    music_switch = setting(settings, "music1");
+    effect_switch = setting(settings, "music2");
 }
 
 void LayerTouXiang::chuli_data_from_MainCityScreen(Player* payload)
@@ -196,7 +197,8 @@ void LayerTouXiang::create_ui()
 void LayerTouXiang::read_touXiang_pth()
 {
     picture_paths.clear();
-    const int count = std::min(setting("touXiangNum"), 10000);
+    ReadStaticJson settings(kSettings);
+    const int count = std::min(setting(settings, "touXiangNum"), 10000);
     for (int k = 0; k < count; ++k) {
         picture_paths.push_back("TouXiang/touXiang" + std::to_string(k) + ".png");
     }

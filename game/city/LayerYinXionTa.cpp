@@ -29,9 +29,11 @@
 
 namespace {
 
-int setting(const char* key)
+constexpr const char* kSettings = "data/gameinit.json";
+
+int setting(ReadStaticJson& settings, const char* key)
 {
-    return MySelfFunction().stringToNum(ReadStaticJson("data/gameinit.json").select_x_from_Json(key, 0));
+    return MySelfFunction().stringToNum(settings.select_x_from_Json(key, 0));
 }
 
 int entry(const eng::ValueVector& list, size_t index)
@@ -107,8 +109,9 @@ void LayerYinXionTa::create_ui()
     }
     if (auto* stone = eng::findWidget<eng::TextAtlas>(layout_root.get(), "AtlasLabel_stone")) {
         stone->setString(std::to_string(player->get_stone()));
-        stone->setColor(player->get_stone() < setting("deductStonePre") ? eng::Color3B{255, 60, 40}
-                                                                        : eng::Color3B{255, 255, 255});
+        ReadStaticJson settings(kSettings);
+        stone->setColor(player->get_stone() < setting(settings, "deductStonePre") ? eng::Color3B{255, 60, 40}
+                                                                                  : eng::Color3B{255, 255, 255});
     }
     create_hero_listView();
     show_hero();
@@ -260,10 +263,11 @@ void LayerYinXionTa::show_hero()
 void LayerYinXionTa::show_energy(size_t index, bool held)
 {
     // The stars count the skill's starting level; the bar the energy towards that level's need.
-    const int max_level = std::max(1, std::min(3, setting("heroSkillStartLevelMax")));
+    ReadStaticJson settings(kSettings);
+    const int max_level = std::max(1, std::min(3, setting(settings, "heroSkillStartLevelMax")));
     const int level = std::clamp(entry(player->get_hero_skill_start_level(), index), 1, max_level);
     const std::vector<std::string> needs =
-        MySelfFunction().to_vector(ReadStaticJson("data/gameinit.json").select_x_from_Json("needEnergy", 1), ",");
+        MySelfFunction().to_vector(settings.select_x_from_Json("needEnergy", 1), ",");
     const int need = static_cast<size_t>(level - 1) < needs.size()
                          ? MySelfFunction().stringToNum(needs[static_cast<size_t>(level - 1)])
                          : 0;

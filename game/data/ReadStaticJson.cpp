@@ -6,10 +6,8 @@
 #include "game/data/MySelfFunction.h"
 
 #include <fstream>
-#include <functional>
 #include <json/json.h>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <utility>
 
@@ -104,11 +102,7 @@ std::string ReadStaticJson::locate_text(bool for_update, Json::Value& root, std:
             return text;
         }
         // A damaged changed copy must not stop the game: the shipped one stands in.
-        // Said once per copy and run, not at every read of it.
-        static std::set<std::pair<std::string, size_t>> reported;
-        if (reported.insert({all_path, std::hash<std::string>{}(text)}).second) {
-            eng::log("%s: damaged (%s), using the shipped copy", all_path.c_str(), errors.c_str());
-        }
+        eng::log("%s: damaged (%s), using the shipped copy", all_path.c_str(), errors.c_str());
     } else if (for_update) {
         eng::log("no update all_path:%s", all_path.c_str());
     } else {
@@ -128,21 +122,30 @@ std::string ReadStaticJson::locate_text(bool for_update, Json::Value& root, std:
     return text;
 }
 
+const ReadStaticJson::Document& ReadStaticJson::document()
+{
+    if (!read_document) {
+        Document read;
+        std::string errors;
+        read.text = locate_text(false, read.root, errors);
+        read_document = std::move(read);
+    }
+    return *read_document;
+}
+
 std::string ReadStaticJson::readJson()
 {
-    Json::Value root;
-    std::string errors;
-    return locate_text(false, root, errors);
+    return document().text;
 }
 
 std::string ReadStaticJson::select_x_from_Json(const std::string& key, int type, int level,
                                                const std::string& array_key, int index)
 {
-    Json::Value root;
-    std::string errors;
-    if (locate_text(false, root, errors).empty()) {
+    const Document& read = document();
+    if (read.text.empty()) {
         return {};
     }
+    const Json::Value& root = read.root;
     const Json::Value* found = nullptr;
     if (level == 0) {
         found = member(root, key);
@@ -167,6 +170,9 @@ void ReadStaticJson::update_x_to_Json(const std::string& key, int type, const st
                                       const std::string& array_key, int index)
 {
     eng::log("update:%s", json_path.c_str());
+    // The change goes onto the document as it is now, which another reader may
+    // have changed since this one read it; this reader then reads it afresh.
+    read_document.reset();
     Json::Value root;
     std::string errors;
     if (locate_text(true, root, errors).empty()) {

@@ -2,11 +2,16 @@
 
 #include <json/json.h>
 
+#include <optional>
 #include <string>
 
 // One JSON document of the game, read and changed one value at a time. The
 // copy in the writable directory wins over the shipped one; changes are always
-// written to the writable directory. Nothing is cached between calls.
+// written to the writable directory. A reader is a short-lived value: it reads
+// and parses its document at its first read and answers every later read from
+// that, so a caller asking for several keys pays one read (and a damaged copy
+// says so once). Its own updates are seen by its next read; another reader's
+// by readers made after them.
 class ReadStaticJson {
 public:
     explicit ReadStaticJson(std::string json_path);
@@ -29,9 +34,17 @@ public:
     [[nodiscard]] const std::string& get_json_path() const { return json_path; }
 
 private:
+    struct Document {
+        std::string text; // "" when no copy parses
+        Json::Value root;
+    };
+
     // The writable copy's text, or the shipped copy's when that is empty or
     // does not parse; root holds it parsed. "" when no copy parses.
     std::string locate_text(bool for_update, Json::Value& root, std::string& errors) const;
+    // The document as this reader first read it.
+    const Document& document();
 
     std::string json_path;
+    std::optional<Document> read_document;
 };

@@ -82,7 +82,7 @@ void LayerUpdateVer::send_msg_toserver()
         }
         ServerConnector::request(Msg(11, -1, -1, local_ver, ""), getParent(), LayerResultFromServer::kRouteUpdateVer);
         // A headless start waits (in real time) for the answer, as a player would.
-        ServerConnector::hold_frames_for_reply(kReplyHoldMs);
+        ServerConnector::hold_frames_for_reply(Msg::get_msgNum(), kReplyHoldMs);
     });
 }
 

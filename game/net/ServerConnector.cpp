@@ -122,7 +122,7 @@ void ServerConnector::request(Msg msg, eng::Node* overlay_parent, int route)
     overlay_parent->addChild(overlay, 100);
 }
 
-void ServerConnector::hold_frames_for_reply(int max_ms)
+void ServerConnector::hold_frames_for_reply(int number, int max_ms)
 {
     release_frames();
     auto& queue = eng::Director::getInstance().getMainThreadQueue();
@@ -132,13 +132,14 @@ void ServerConnector::hold_frames_for_reply(int max_ms)
     }
     socketMsgManger* dispatcher = socketMsgManger::getIstance();
     queue.beginBackgroundWork();
-    // Held until something has arrived for the dispatcher to hand out: the
-    // frames then run and deliver it.
-    hold_thread = std::thread([&queue, dispatcher, max_ms] {
+    // Held until the answer is there for the dispatcher to hand out: the frames
+    // then run and deliver it. An acknowledgement or a push before it must not
+    // let the frames run the overlay's clock out meanwhile.
+    hold_thread = std::thread([&queue, dispatcher, number, max_ms] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
         {
             std::unique_lock lock(hold_mutex);
-            while (holding && dispatcher->queued_count() == 0 && std::chrono::steady_clock::now() < until) {
+            while (holding && !dispatcher->holds_reply_to(number) && std::chrono::steady_clock::now() < until) {
                 hold_wake.wait_for(lock, std::chrono::milliseconds(1));
             }
             holding = false;

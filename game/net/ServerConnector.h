@@ -36,9 +36,10 @@ public:
     static void set_start_notice(int text) { start_notice = text; }
     static int take_start_notice() { return std::exchange(start_notice, 0); }
     // Headless frames run far ahead of a server's answer. While the start-up
-    // waits for one, frames that wait for background work are held, in real
-    // time at most max_ms, or until release_frames.
-    static void hold_frames_for_reply(int max_ms);
+    // waits for the answer to request `number`, frames that wait for background
+    // work are held until it has arrived, in real time at most max_ms, or until
+    // release_frames. Other messages arriving meanwhile do not end the hold.
+    static void hold_frames_for_reply(int number, int max_ms);
     static void release_frames();
     // Waits for a connect under way (the end of a run, tests).
     static void wait();

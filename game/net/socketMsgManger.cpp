@@ -5,6 +5,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 
+#include <algorithm>
+
 std::vector<LiaoTian> socketMsgManger::liaoTian_vector;
 std::function<bool()> socketMsgManger::liaoTian_open_check;
 socketMsgManger* socketMsgManger::d_socketMstManger = nullptr;
@@ -59,6 +61,21 @@ size_t socketMsgManger::queued_count() const
 {
     std::lock_guard lock(queue_mutex);
     return msg_queue.size();
+}
+
+bool socketMsgManger::holds_reply_to(int number) const
+{
+    const std::string wanted = std::to_string(number);
+    std::lock_guard lock(queue_mutex);
+    return std::any_of(msg_queue.begin(), msg_queue.end(), [&](const std::string& text) {
+        // The header starts "type,number"; "ok" only acknowledges a request.
+        const size_t kind_end = text.find(',');
+        if (kind_end == std::string::npos || text.compare(0, kind_end, "ok") == 0) {
+            return false;
+        }
+        const size_t number_end = text.find(',', kind_end + 1);
+        return text.compare(kind_end + 1, number_end - kind_end - 1, wanted) == 0;
+    });
 }
 
 void socketMsgManger::update(float)

@@ -40,6 +40,9 @@ public:
     void sendMsg(int kind, const std::string& text);
 
     [[nodiscard]] size_t queued_count() const;
+    // Any thread: whether the answer to request `number` is queued (an
+    // acknowledgement, a push or an answer to another request is not).
+    [[nodiscard]] bool holds_reply_to(int number) const;
 
     // Chat records that arrived while the chat screen was closed. Main thread only.
     static std::vector<LiaoTian> liaoTian_vector;

@@ -17,6 +17,7 @@
 #include "tests/game/net/NetTestPeers.h"
 #include "tests/support/HeadlessTest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -72,12 +73,19 @@ protected:
         return dynamic_cast<MainCityScreen*>(scene->getChildren().front().get());
     }
 
-    // Frames on real time, so that the server's answers arrive between them.
+    // Frames no faster than real time, so that the server's answers arrive
+    // between them and a waiting overlay's clock runs no faster than a
+    // player's, however slow the machine is.
     bool runUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 1500 && !done(); ++i) {
+        using Clock = std::chrono::steady_clock;
+        const auto give_up = Clock::now() + std::chrono::seconds(60);
+        auto last = Clock::now();
+        while (!done() && Clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            stepFrame(1.0f / 60.0f);
+            const auto now = Clock::now();
+            stepFrame(std::min(std::chrono::duration<float>(now - last).count(), 1.0f / 60.0f));
+            last = now;
         }
         return done();
     }

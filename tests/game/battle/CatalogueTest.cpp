@@ -138,7 +138,6 @@ TEST_F(BattleTest, CityWallsTakeTheirHealthFromTheCityFiles)
 
 TEST_F(BattleTest, RewardsKeepTheirOrderSkipMinusOneAndNameTheirPictures)
 {
-    std::ofstream(writableDir() + "guanka/bounce9-9.json", std::ios::trunc);
     eng::FileUtils::createDirectory(writableDir() + "guanka");
     std::ofstream(writableDir() + "guanka/bounce9-9.json")
         << R"({"type": "0,5,4,2,1", "id": "0,33,7,0,0", "num": "10,1,2,-1,5"})";

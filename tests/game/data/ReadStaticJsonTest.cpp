@@ -132,6 +132,52 @@ TEST_F(ReadStaticJsonTest, SelectsTopLevelAndArrayMembers)
     }
 }
 
+TEST_F(ReadStaticJsonTest, AReaderReadsItsDocumentOnce)
+{
+    const std::string shipped = R"({"n": 7, "s": "abc", "Txt": [{"txt": "zero"}]})";
+    struct Case {
+        const char* name;
+        std::optional<std::string> writable;
+        std::string line; // logged at every read of the document
+    };
+    const std::vector<Case> cases = {
+        {"no changed copy", std::nullopt, "no select all_path:"},
+        {"damaged changed copy", "{\"n\": ", ": damaged ("},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "data/once" + std::to_string(n++) + ".json";
+        ship(path, shipped);
+        if (c.writable) {
+            putWritable(path, *c.writable);
+        }
+        clearLog();
+        ReadStaticJson doc(path);
+        EXPECT_EQ(doc.select_x_from_Json("n", 0), "7");
+        EXPECT_EQ(doc.select_x_from_Json("s", 1), "abc");
+        EXPECT_EQ(doc.select_x_from_Json("txt", 1, 1, "Txt", 0), "zero");
+        EXPECT_EQ(doc.readJson(), shipped);
+        EXPECT_EQ(countLogged(c.line), 1);
+
+        // A change made behind the reader's back reaches the next reader, not this one.
+        putWritable(path, R"({"n": 8})");
+        EXPECT_EQ(doc.select_x_from_Json("n", 0), "7");
+        EXPECT_EQ(ReadStaticJson(path).select_x_from_Json("n", 0), "8");
+    }
+}
+
+TEST_F(ReadStaticJsonTest, AnUpdateBuildsOnTheDocumentAsItIsNow)
+{
+    ship("data/both.json", R"({"a":1,"b":1})");
+    ReadStaticJson first("data/both.json");
+    EXPECT_EQ(first.select_x_from_Json("a", 0), "1");
+    ReadStaticJson("data/both.json").update_x_to_Json("b", 0, "2");
+    first.update_x_to_Json("a", 0, "3");
+    EXPECT_EQ(writable("data/both.json"), "{\"a\":3,\"b\":2}\n");
+    EXPECT_EQ(first.select_x_from_Json("b", 0), "2");
+}
+
 TEST_F(ReadStaticJsonTest, ADocumentThatDoesNotParseSelectsEmpty)
 {
     for (const std::string& text : {std::string(R"({"n": 7,)"), std::string("not json"), std::string()}) {

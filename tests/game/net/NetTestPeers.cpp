@@ -222,9 +222,13 @@ SilentPort::SilentPort()
     listener_ = listenOnLoopback(0, port_);
     // Fill the accept queue; the system then drops further connection requests.
     for (int i = 0; i < 4 && listener_ != -1; ++i) {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd == -1) {
+            break;
+        }
         sockaddr_in address = loopback(port_);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // Non-blocking: the connect is under way (EINPROGRESS) and completes in the poll below.
+        static_cast<void>(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
         fillers_.push_back(fd);
         pollfd p{fd, POLLOUT, 0};
         ::poll(&p, 1, 50);

@@ -11,8 +11,11 @@
 #include "tests/game/net/OnlineTestSupport.h"
 #include "tools/gameserver/UpdateHttpServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -151,6 +154,30 @@ TEST_F(OnlineTest, TheVersionReplyClosesShowsANoticeOrOffersTheUpdate)
         director().getNotificationCenter().removeAllObservers(this);
         CSManger::getIstance()->closeSocket();
     }
+}
+
+// Headless frames outrun the server by far: what arrives before the version
+// answer (a late acknowledgement, a push, an answer to an older request) must
+// not let them run the waiting overlay's clock out before the answer is there.
+TEST_F(OnlineTest, TheStartHoldsItsFramesUntilTheVersionAnswerItself)
+{
+    socketMsgManger* dispatcher = socketMsgManger::getIstance();
+    dispatcher->pushMsg("ok,40,0");
+    dispatcher->pushMsg("7,0,0|12|-1|hello|3|1|0|2|Rin|1");
+    dispatcher->pushMsg("9,40,2|51");
+    ServerConnector::hold_frames_for_reply(41, 20000);
+    std::atomic<bool> answered{false};
+    std::thread slow_server([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        answered = true;
+        dispatcher->pushMsg("11,41,0");
+    });
+    stepFrame(1.0f / 60.0f);
+    EXPECT_TRUE(answered) << "the frame ran before the answer came";
+    slow_server.join();
+    ServerConnector::release_frames();
+    stepSeconds(0.1); // the dispatcher outlives the engine: leave nothing queued
+    EXPECT_EQ(dispatcher->queued_count(), 0u);
 }
 
 TEST_F(OnlineTest, WithoutAServerTheStartSaysSoOnceAndReachesTheCity)
