@@ -225,7 +225,8 @@ TEST_F(EffectTimer, ATimedAttackBonusRisesOnTheNextTickAndFallsOnceTheClockPasse
 
 TEST_F(EffectTimer, AnAttackLimitedBonusLastsItsAttacksAndThenWaitsForItsTriggerAgain)
 {
-    const auto [p, e] = duel(1000);
+    const auto [p, target] = duel(1000);
+    const int e = target; // a lambda below needs it, and cannot capture a structured binding
     unit(e).set_hp(100000);
     const int k = pairing_of(p);
     const int base = unit(p).get_act();
