@@ -17,9 +17,12 @@ const MotionSet& Motions::keep_timings(const std::string& armature, MotionSet se
 void Motions::set_body(int u, const MotionSet* timings, std::uint64_t frame, Pass pass)
 {
     Clock& c = clock(u);
+    if (c.timings || !timings) {
+        return;
+    }
     c.timings = timings;
     c.joined_frame = frame;
-    c.pass = pass;
+    passes_[static_cast<std::size_t>(pass)].push_back(u);
 }
 
 void Motions::play(int u, const std::string& movement, int loop)
@@ -63,14 +66,16 @@ void Motions::step(float dt, std::uint64_t frame, Pass pass, const Sink& sink, c
         return;
     }
     // Units added by a report wait for the next frame.
-    const std::size_t count = clocks_.size();
-    for (std::size_t u = 0; u < count; ++u) {
-        const Clock& c = clocks_[u];
-        if (c.pass == pass && c.joined_frame != frame && c.playing && !c.paused) {
+    const std::vector<int>& units = passes_[static_cast<std::size_t>(pass)];
+    const std::size_t count = units.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const int u = units[i];
+        const Clock& c = clock(u);
+        if (c.joined_frame != frame && c.playing && !c.paused) {
             if (before) {
-                before(static_cast<int>(u));
+                before(u);
             }
-            step_clock(static_cast<int>(u), dt, sink);
+            step_clock(u, dt, sink);
         }
     }
 }

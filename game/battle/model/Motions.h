@@ -34,7 +34,7 @@ struct MotionEvent {
 class Motions {
 public:
     using Sink = std::function<void(const MotionEvent&)>;
-    enum class Pass { BeforeEncounters, AfterEncounters };
+    enum class Pass : std::uint8_t { BeforeEncounters, AfterEncounters };
 
     // One armature's timings, kept once by its name; null when not kept yet.
     [[nodiscard]] const MotionSet* timings(const std::string& armature) const;
@@ -42,7 +42,7 @@ public:
 
     void add_unit() { clocks_.emplace_back(); }
     // The unit's body times its movements by `timings` (kept here); it joined during
-    // `frame` and steps in `pass`.
+    // `frame` and steps in `pass`. A unit has one body: a second call changes nothing.
     void set_body(int u, const MotionSet* timings, std::uint64_t frame, Pass pass);
 
     // loop: -1 as the file says, 0 once, more than 0 looping. A name the body does not
@@ -73,7 +73,6 @@ private:
         int pairing = -1;
         std::uint32_t next_event = 0;
         std::uint32_t generation = 0; // bumped by every play, so a report knows it was replaced
-        Pass pass = Pass::AfterEncounters;
         bool listening = false;
         bool loop = false;
         bool playing = false;
@@ -89,5 +88,7 @@ private:
 
     // A report may add a unit and so move the clocks: a step looks its clock up after each one.
     std::vector<Clock> clocks_;
+    // The units with a body, in the order they joined, by pass.
+    std::vector<int> passes_[2];
     std::unordered_map<std::string, MotionSet> timings_;
 };

@@ -193,10 +193,16 @@ TEST_F(MotionsTest, EachPassStepsItsOwnUnitsInJoinOrderAndAJoinWaitsOutItsFrame)
 
     // A unit joined while frame 3 runs waits for frame 4; one joined outside moves in the next.
     order.clear();
-    const int joined_in_frame = add_unit();
+    motions.add_unit();
+    const int joined_in_frame = static_cast<int>(motions.size() - 1);
     motions.set_body(joined_in_frame, timings, 3, Motions::Pass::AfterEncounters);
+    motions.listen(joined_in_frame, 0);
     motions.play(joined_in_frame, "walk", 1);
     motions.step(0.01f, 3, Motions::Pass::AfterEncounters, sink);
+    EXPECT_TRUE(order.empty());
+    // Its body is its own: a second one changes neither its frame nor its pass.
+    motions.set_body(joined_in_frame, timings, 4, Motions::Pass::BeforeEncounters);
+    motions.step(0.01f, 4, Motions::Pass::BeforeEncounters, sink);
     EXPECT_TRUE(order.empty());
     motions.step(0.01f, 4, Motions::Pass::AfterEncounters, sink);
     EXPECT_EQ(order, (std::vector<std::string>{"3 start:walk"}));
