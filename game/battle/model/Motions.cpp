@@ -11,7 +11,11 @@ const MotionSet* Motions::timings(const std::string& armature) const
 
 const MotionSet& Motions::keep_timings(const std::string& armature, MotionSet set)
 {
-    return timings_.insert_or_assign(armature, std::move(set)).first->second;
+    // The first stays: clocks point into it.
+    if (const auto found = timings_.find(armature); found != timings_.end()) {
+        return found->second;
+    }
+    return timings_.emplace(armature, std::move(set)).first->second;
 }
 
 void Motions::set_body(int u, const MotionSet* timings, std::uint64_t frame, Pass pass)

@@ -36,7 +36,8 @@ public:
     using Sink = std::function<void(const MotionEvent&)>;
     enum class Pass : std::uint8_t { BeforeEncounters, AfterEncounters };
 
-    // One armature's timings, kept once by its name; null when not kept yet.
+    // One armature's timings, kept once by its name (a second set of that name is not
+    // taken); null when not kept yet.
     [[nodiscard]] const MotionSet* timings(const std::string& armature) const;
     const MotionSet& keep_timings(const std::string& armature, MotionSet set);
 

@@ -231,6 +231,9 @@ TEST_F(MotionsTest, ReportsGoToTheFightLastListenedToAndUnknownMovementsChangeNo
     EXPECT_EQ(motions.movement(0), "walk");
     motions.play(1, "walk", 1);
     EXPECT_EQ(motions.movement(1), "");
+    // The clocks point into an armature's timings: a second set of that name is not taken.
+    EXPECT_EQ(&motions.keep_timings("probe", {}), timings);
+    EXPECT_EQ(motions.movement(0), "walk");
     pairings.clear();
     motions.step(0.01f, 4, Motions::Pass::AfterEncounters, sink);
     EXPECT_EQ(pairings, (std::vector<int>{5})) << "only the walk's start";
