@@ -472,10 +472,9 @@ void FightScene::go_actTx(int k)
         p = {attacker.get_type() == 0 ? s.x + range : s.x - range, s.y};
     } else {
         p = unit_position(j);
-        if (target.get_soldid() == 401) {
-            p.x -= 100;
-        } else if (target.get_soldid() == 405) {
-            p.x -= 200;
+        // A wide hero is struck where it counts as standing.
+        if (const ModelUnit& m = model.unit(j); m.has_body) {
+            p.x = m.meeting_x();
         }
     }
     auto effect = make_armature(attacker.get_actTx_path(), attacker.get_actTx_name());
